@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs a command inside the library root, with this repository mounted at the same
+# path, so build trees and test paths read the same inside and outside.
+set -euo pipefail
+
+ROOT=${HUECAST_ROOT:-/opt/huecast-root}
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# A private mount namespace: the mounts vanish with the command.
+exec unshare --mount --propagation private bash -c '
+    set -e
+    root=$1 repo=$2
+    shift 2
+    mount -t proc proc "$root/proc"
+    mount --rbind /dev "$root/dev"
+    mkdir -p "$root$repo"
+    mount --bind "$repo" "$root$repo"
+    exec chroot "$root" env -i HOME=/root LANG=C.UTF-8 \
+        PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin \
+        bash -c "cd \"\$0\" && exec \"\$@\"" "$repo" "$@"
+' bash "$ROOT" "$repo" "$@"

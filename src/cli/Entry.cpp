@@ -1,0 +1,45 @@
+// Start-up order, command dispatch and the error line with its exit status.
+#include "cli/Entry.h"
+
+#include "cli/CommandLine.h"
+#include "cli/Error.h"
+#include "cli/StandardStreams.h"
+#include "convert/ConvertDriver.h"
+#include "probe/ProbeReport.h"
+
+#include <OpenColorIO/OpenColorIO.h>
+#include <csignal>
+#include <string>
+
+namespace OCIO = OCIO_NAMESPACE;
+
+namespace huecast {
+
+int runMain(int argc, const char* const* argv) {
+    // A closed pipe must fail the write, not kill the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    try {
+        const Options options = parseCommandLine(argc, argv);
+        isolateStandardStreams();
+        OCIO::SetLoggingLevel(OCIO::LOGGING_LEVEL_NONE);
+        const OCIO::ConstConfigRcPtr config = OCIO::Config::CreateFromFile(options.config.c_str());
+        if (options.isProbe)
+            runProbe(options, config);
+        else
+            runConvert(options, config);
+        return 0;
+    } catch (const Error& e) {
+        writeStandardError(std::string("{\"code\":\"") + e.code + "\",\"message\":\"" + e.what() +
+                           "\"}\n");
+        return e.status;
+    } catch (const OCIO::Exception&) {
+        writeStandardError("{\"code\":\"ocio_error\",\"message\":\"Check the config, source, "
+                           "look, display, and view.\"}\n");
+        return 4;
+    } catch (const std::exception&) {
+        writeStandardError("{\"code\":\"input_error\",\"message\":\"Cannot process the input.\"}\n");
+        return 3;
+    }
+}
+
+} // namespace huecast

@@ -1,0 +1,63 @@
+// Private duplicates of the parent's standard output and error.
+#include "cli/StandardStreams.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace huecast {
+
+namespace {
+
+int outDescriptor = 1;
+int errDescriptor = 2;
+std::FILE* outStream = nullptr;
+bool isolated = false;
+
+} // namespace
+
+void isolateStandardStreams() {
+    if (isolated)
+        return;
+    const int out = fcntl(1, F_DUPFD_CLOEXEC, 3); // -1 when the parent closed it
+    const int err = fcntl(2, F_DUPFD_CLOEXEC, 3);
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null < 0) {
+        if (out >= 0)
+            close(out);
+        if (err >= 0)
+            close(err);
+        return;
+    }
+    dup2(null, 1);
+    dup2(null, 2);
+    if (null > 2)
+        close(null);
+    outDescriptor = out;
+    errDescriptor = err;
+    outStream = out >= 0 ? fdopen(out, "w") : nullptr;
+    isolated = true;
+}
+
+int processDescriptor(int descriptor) {
+    if (descriptor == 1)
+        return outDescriptor;
+    if (descriptor == 2)
+        return errDescriptor;
+    return descriptor;
+}
+
+std::FILE* standardOutput() { return isolated ? outStream : stdout; }
+
+void writeStandardError(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = write(errDescriptor, text.data(), text.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+} // namespace huecast

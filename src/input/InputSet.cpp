@@ -1,0 +1,94 @@
+// Single files and numbered sequences (%d or %0Nd) with optional frame ranges.
+#include "input/InputSet.h"
+
+#include "cli/Error.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <regex>
+
+namespace fs = std::filesystem;
+
+namespace huecast {
+
+namespace {
+
+const std::regex& placeholder() {
+    static const std::regex expression("%(?:0([1-9][0-9]?))?d");
+    return expression;
+}
+
+bool isRegularFile(const fs::path& path) { return fs::status(path).type() == fs::file_type::regular; }
+
+InputSet resolveSingleFile(const Options& options) {
+    if (options.firstFrame)
+        throw Error::badArguments("Use a frame range only with a sequence.");
+    if (!isRegularFile(options.inputPath))
+        throw Error::inputError("Cannot open the input file.");
+    return {InputFrame{0, options.inputPath}};
+}
+
+} // namespace
+
+std::string canonicalFrameText(int32_t value, int width) {
+    std::string text = std::to_string(value);
+    const size_t digitsAt = value < 0 ? 1 : 0;
+    if (text.size() < static_cast<size_t>(width))
+        text.insert(digitsAt, static_cast<size_t>(width) - text.size(), '0');
+    return text;
+}
+
+InputSet resolveInput(const Options& options) {
+    const fs::path input(options.inputPath);
+    const std::string name = input.filename().string();
+    if (isRegularFile(input))
+        return resolveSingleFile(options);
+
+    std::smatch match;
+    if (!std::regex_search(name, match, placeholder()))
+        return resolveSingleFile(options);
+    const std::string prefix = match.prefix().str();
+    const std::string suffix = match.suffix().str();
+    if (std::regex_search(suffix, placeholder()))
+        throw Error::badArguments("Use one frame number per pattern.");
+    const int width = match[1].matched ? std::stoi(match[1].str()) : 0;
+
+    fs::path directory = input.parent_path();
+    if (directory.empty())
+        directory = ".";
+
+    InputSet frames;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+        const std::string entryName = entry.path().filename().string();
+        if (entryName.size() <= prefix.size() + suffix.size() || !entryName.starts_with(prefix) ||
+            !entryName.ends_with(suffix))
+            continue;
+        const std::string digits =
+            entryName.substr(prefix.size(), entryName.size() - prefix.size() - suffix.size());
+        int32_t value = 0;
+        const char* end = digits.data() + digits.size();
+        const auto [ptr, ec] = std::from_chars(digits.data(), end, value, 10);
+        if (ec != std::errc() || ptr != end)
+            continue;
+        if (options.firstFrame && (value < *options.firstFrame || value > *options.lastFrame))
+            continue;
+        if (digits != canonicalFrameText(value, width) || !entry.is_regular_file())
+            continue;
+        frames.push_back({value, (directory / entryName).string()});
+    }
+    if (frames.empty())
+        throw Error::inputError("No frames match the sequence.");
+
+    std::sort(frames.begin(), frames.end(),
+              [](const InputFrame& a, const InputFrame& b) { return a.frameNumber < b.frameNumber; });
+    if (options.firstFrame || !options.isProbe) {
+        const int64_t start = options.firstFrame ? *options.firstFrame : frames.front().frameNumber;
+        const int64_t end = options.lastFrame ? *options.lastFrame : frames.back().frameNumber;
+        if (end - start + 1 != static_cast<int64_t>(frames.size()))
+            throw Error::inputError("The sequence has a missing frame.");
+    }
+    return frames;
+}
+
+} // namespace huecast

@@ -1,0 +1,109 @@
+// Opens an image through OpenImageIO and groups its channels into layers.
+#include "input/SourceImage.h"
+
+#include "cli/Error.h"
+
+#include <OpenImageIO/strutil.h>
+
+#include <algorithm>
+
+namespace huecast {
+
+namespace {
+
+std::string layerNameFor(const std::string& subimageName, const std::string& prefix) {
+    std::string name;
+    if (!prefix.empty())
+        name = subimageName.empty() ? prefix : subimageName + "." + prefix;
+    else
+        name = subimageName;
+    return name.empty() ? "RGBA" : name;
+}
+
+// Index of the first RGB-complete layer that passes the test, or npos.
+template <class Test> size_t findComplete(const std::vector<ImageLayer>& layers, Test test) {
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (layers[i].isRgbComplete() && test(layers[i]))
+            return i;
+    return std::string::npos;
+}
+
+} // namespace
+
+void addSubimageLayers(const OIIO::ImageSpec& spec, int32_t subimage,
+                       std::vector<ImageLayer>& layers) {
+    const std::string subimageName = spec.get_string_attribute("oiio:subimagename", "");
+    const size_t first = layers.size();
+    for (int j = 0; j < spec.nchannels; ++j) {
+        const std::string& channel = spec.channel_name(j);
+        const size_t dot = channel.rfind('.');
+        const std::string prefix = dot == std::string::npos ? "" : channel.substr(0, dot);
+        const std::string letter = dot == std::string::npos ? channel : channel.substr(dot + 1);
+        const std::string name = layerNameFor(subimageName, prefix);
+
+        auto layer = std::find_if(layers.begin() + static_cast<std::ptrdiff_t>(first), layers.end(),
+                                  [&](const ImageLayer& l) { return l.name == name; });
+        if (layer == layers.end()) {
+            layers.push_back(ImageLayer{name, {}, -1, -1, -1, subimage});
+            layer = layers.end() - 1;
+        }
+        layer->channels.push_back(channel);
+        if (letter == "Y" && spec.nchannels == 1)
+            layer->red = layer->green = layer->blue = j;
+        if (letter == "R")
+            layer->red = j;
+        else if (letter == "G")
+            layer->green = j;
+        else if (letter == "B")
+            layer->blue = j;
+    }
+}
+
+void selectLayer(SourceImage& image, const std::string& layerName) {
+    const auto& layers = image.layers;
+    if (!layerName.empty()) {
+        const auto found = std::find_if(layers.begin(), layers.end(),
+                                        [&](const ImageLayer& l) { return l.name == layerName; });
+        if (found == layers.end())
+            throw Error::badArguments("The image does not contain the selected layer.");
+        image.selected = static_cast<size_t>(found - layers.begin());
+        return;
+    }
+    for (const char* preferred : {"rgba", "beauty"}) {
+        const size_t i = findComplete(
+            layers, [&](const ImageLayer& l) { return OIIO::Strutil::iequals(l.name, preferred); });
+        if (i != std::string::npos) {
+            image.selected = i;
+            return;
+        }
+    }
+    const size_t i = findComplete(layers, [](const ImageLayer&) { return true; });
+    if (i != std::string::npos) {
+        image.selected = i;
+        image.ambiguous =
+            std::count_if(layers.begin(), layers.end(),
+                          [](const ImageLayer& l) { return l.isRgbComplete(); }) >= 2;
+    }
+}
+
+SourceImage openSourceImage(const std::string& path, const std::string& layerName) {
+    SourceImage image;
+    image.input = OIIO::ImageInput::open(path);
+    if (!image.input) {
+        (void)OIIO::geterror(); // the reader's own text is never shown
+        throw Error::inputError("Cannot open the image.");
+    }
+    const bool isExr = std::string_view(image.input->format_name()) == "openexr";
+    for (int i = 0;; ++i) {
+        if (i > 0 && (!isExr || !image.input->seek_subimage(i, 0)))
+            break;
+        image.specs.push_back(image.input->spec());
+        addSubimageLayers(image.specs.back(), i, image.layers);
+    }
+    if (image.layers.empty())
+        throw Error::inputError("The image has no channels.");
+    selectLayer(image, layerName);
+    return image;
+}
+
+} // namespace huecast

@@ -1,0 +1,13 @@
+// Raw planar float frames (planes G, B, R) from standard input.
+#pragma once
+
+#include "cli/CommandLine.h"
+#include "input/FloatFrame.h"
+
+#include <cstdio>
+
+namespace huecast {
+
+FloatFrame readStdinFloatFrame(const FrameSize& size, std::FILE* stream = stdin);
+
+} // namespace huecast

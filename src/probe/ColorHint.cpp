@@ -1,0 +1,88 @@
+// Header attributes and format metadata first, then non-default file rules, then the
+// integer-TIFF default.
+#include "probe/ColorHint.h"
+
+#include "probe/ColorInteropId.h"
+
+#include <OpenEXR/ImfHeader.h>
+#include <OpenEXR/ImfMultiPartInputFile.h>
+#include <OpenEXR/ImfStandardAttributes.h>
+#include <OpenEXR/ImfStringAttribute.h>
+#include <OpenEXR/ImfThreading.h>
+
+namespace OCIO = OCIO_NAMESPACE;
+
+namespace huecast {
+
+namespace {
+
+struct Candidate {
+    std::string name;
+    std::string label;
+};
+
+std::string nonEmptyString(const Imf::Header& header, const char* name) {
+    const auto* attribute = header.findTypedAttribute<Imf::StringAttribute>(name);
+    return attribute ? attribute->value() : std::string();
+}
+
+Candidate exrHeaderCandidate(const std::string& path, int part) {
+    Imf::MultiPartInputFile file(path.c_str(), Imf::globalThreadCount(), true);
+    const Imf::Header& header = file.header(part);
+    for (const char* name : {"colorInteropID", "oiio:ColorSpace"}) {
+        std::string value = nonEmptyString(header, name);
+        if (!value.empty())
+            return {std::move(value), name};
+    }
+    if (const auto* chroma = header.findTypedAttribute<Imf::ChromaticitiesAttribute>("chromaticities")) {
+        std::string id;
+        if (chromaticitiesToInteropId(chroma->value(), id, 0.001f))
+            return {std::move(id), "chromaticities"};
+    }
+    return {};
+}
+
+OCIO::ConstColorSpaceRcPtr findColorSpace(const OCIO::Config& config, const std::string& name) {
+    OCIO::ConstColorSpaceRcPtr space = config.getColorSpace(name.c_str());
+    return space ? space : config.findColorSpaceForID(name.c_str());
+}
+
+} // namespace
+
+ColorHint computeColorHint(const SourceImage& image, const std::string& path,
+                           const OCIO::ConstConfigRcPtr& config) {
+    const OIIO::ImageSpec& spec = image.selectedSpec();
+    const std::string format = image.input->format_name();
+    const bool floatTiff = format == "tiff" && spec.format.is_floating_point();
+
+    Candidate candidate;
+    if (format == "openexr")
+        candidate = exrHeaderCandidate(path, image.selectedLayer().subimage);
+    else if (format == "hdr")
+        candidate = {"lin_rec709_scene", "RGBE"};
+    else if (!floatTiff)
+        candidate = {spec.get_string_attribute("oiio:ColorSpace", ""),
+                     format == "dpx" ? "dpx:Transfer" : "oiio:ColorSpace"};
+
+    if (!candidate.name.empty()) {
+        if (const auto space = findColorSpace(*config, candidate.name))
+            return {space->getName(), candidate.label};
+    }
+
+    size_t ruleIndex = 0;
+    const char* ruleSpace = config->getColorSpaceFromFilepath(path.c_str(), ruleIndex);
+    const OCIO::ConstFileRulesRcPtr rules = config->getFileRules();
+    if (ruleIndex + 1 < rules->getNumEntries()) {
+        if (format == "openexr" && std::string_view(rules->getPattern(ruleIndex)) == "*")
+            return {};
+        return {ruleSpace, "file_rules"};
+    }
+
+    if (format == "tiff" && !spec.format.is_floating_point() && candidate.name.empty()) {
+        if (const auto space = config->findColorSpaceForID("srgb_rec709_display"))
+            return {space->getName(), "integer TIFF"};
+    }
+    return {};
+}
+
+} // namespace huecast

@@ -1,0 +1,11 @@
+// JSON string literals for arbitrary bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace huecast {
+
+std::string jsonQuote(std::string_view bytes);
+
+} // namespace huecast

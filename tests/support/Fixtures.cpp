@@ -1,0 +1,63 @@
+#include "Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace huecast::test {
+
+float patternValue(int x, int y, int c) {
+    return static_cast<float>(c + 1) * 0.25f + static_cast<float>(x) * 0.01f +
+           static_cast<float>(y) * 0.001f;
+}
+
+OIIO::ImageSpec rgbSpec(int width, int height, OIIO::TypeDesc type,
+                        const std::vector<std::string>& channels) {
+    OIIO::ImageSpec spec(width, height, static_cast<int>(channels.size()), type);
+    spec.channelnames = channels;
+    spec.alpha_channel = -1;
+    return spec;
+}
+
+void writeImages(const std::string& path, const std::vector<OIIO::ImageSpec>& specs,
+                 const PixelFunction& value) {
+    auto out = OIIO::ImageOutput::create(path);
+    ASSERT_TRUE(out) << OIIO::geterror();
+    const int count = static_cast<int>(specs.size());
+    ASSERT_TRUE(count == 1 ? out->open(path, specs[0])
+                           : out->open(path, count, specs.data()))
+        << out->geterror();
+    for (int s = 0; s < count; ++s) {
+        const OIIO::ImageSpec& spec = specs[static_cast<size_t>(s)];
+        if (s > 0)
+            ASSERT_TRUE(out->open(path, spec, OIIO::ImageOutput::AppendSubimage))
+                << out->geterror();
+        std::vector<float> pixels(spec.image_pixels() * static_cast<size_t>(spec.nchannels));
+        size_t i = 0;
+        for (int y = spec.y; y < spec.y + spec.height; ++y)
+            for (int x = spec.x; x < spec.x + spec.width; ++x)
+                for (int c = 0; c < spec.nchannels; ++c)
+                    pixels[i++] = value(x, y, c);
+        ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, pixels.data())) << out->geterror();
+    }
+    ASSERT_TRUE(out->close()) << out->geterror();
+}
+
+void writeImage(const std::string& path, const OIIO::ImageSpec& spec, const PixelFunction& value) {
+    writeImages(path, {spec}, value);
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    ASSERT_TRUE(file.good()) << path;
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+} // namespace huecast::test

@@ -1,0 +1,31 @@
+// Small image fixtures written in code.
+#pragma once
+
+#include <OpenImageIO/imageio.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace huecast::test {
+
+// Sample value of channel c at pixel (x, y) in image coordinates (data window).
+using PixelFunction = std::function<float(int x, int y, int c)>;
+
+// A distinct, easily checked value per pixel and channel.
+float patternValue(int x, int y, int c);
+
+// Writes one image (or, with several specs, one multi-part OpenEXR file); pixels come from
+// value, converted to each spec's format. Fails the test on error.
+void writeImage(const std::string& path, const OIIO::ImageSpec& spec,
+                const PixelFunction& value = patternValue);
+void writeImages(const std::string& path, const std::vector<OIIO::ImageSpec>& specs,
+                 const PixelFunction& value = patternValue);
+
+OIIO::ImageSpec rgbSpec(int width, int height, OIIO::TypeDesc type = OIIO::TypeDesc::HALF,
+                        const std::vector<std::string>& channels = {"R", "G", "B"});
+
+void writeText(const std::string& path, const std::string& text);
+std::string readBytes(const std::string& path);
+
+} // namespace huecast::test

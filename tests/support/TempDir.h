@@ -1,0 +1,21 @@
+// A fresh temporary directory, removed with everything in it when the object goes.
+#pragma once
+
+#include <filesystem>
+
+namespace huecast::test {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace huecast::test
