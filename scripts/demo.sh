@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The main job on a built-in sample: builds huecast, generates a short synthetic ACEScg
+# sequence, probes it, converts it to YUV on standard output and to display-referred OpenEXR.
+# Everything lands in out/demo.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+ROOT=${HUECAST_ROOT:-/opt/huecast-root}
+./scripts/build-root.sh
+./scripts/in-root.sh bash -c "
+    set -e
+    cmake -S . -B build -G Ninja -DHUECAST_WERROR=ON -DHUECAST_ROOT='$ROOT' >/dev/null
+    cmake --build build --target huecast >/dev/null"
+
+demo=out/demo
+rm -rf "$demo"
+mkdir -p "$demo"
+# Eight 320x180 half-float frames of a drifting gradient, tagged as ACEScg.
+./scripts/in-root.sh bash -c "
+    for f in 1 2 3 4 5 6 7 8; do
+        t=\$(awk -v f=\$f 'BEGIN { printf \"%.3f\", f / 8 }')
+        oiiotool --pattern fill:topleft=0.02,0.02,0.05:topright=\$t,0.4,0.1:bottomleft=0.1,0.6,\$t:bottomright=2.0,1.5,0.8 \
+                 320x180 3 -d half --attrib colorInteropID lin_ap1_scene \
+                 -o $demo/sample.\$(printf %04d \$f).exr
+    done"
+
+# From here on the binary runs straight from the host.
+echo "probe:"
+build/huecast probe "$demo/sample.%04d.exr" --json
+echo "convert to YUV (progress on descriptor 3):"
+build/huecast convert --input "$demo/sample.%04d.exr" --size 640x360 --out-yuv - \
+    --progress-fd 3 3>&1 >"$demo/sample-640x360.yuv"
+echo "wrote $demo/sample-640x360.yuv ($(stat -c %s "$demo/sample-640x360.yuv") bytes," \
+     "8 frames of 640x360 I420)"
+echo "convert to display-referred OpenEXR:"
+build/huecast convert --input "$demo/sample.%04d.exr" --out-float "$demo/display"
+ls "$demo/display"
