@@ -29,8 +29,8 @@ make_sequence() {
 # Median of the gaps between consecutive progress lines (frame 1 counts from the start).
 median_per_frame() {
     local start=$1
-    awk -v s="$start" '{ t = $1 / 1e9; d[NR] = t - p; p = t } BEGIN { p = s / 1e9 }
-        END { n = asort(d); print (n % 2) ? d[(n + 1) / 2] : (d[n / 2] + d[n / 2 + 1]) / 2 }'
+    awk -v s="$start" 'BEGIN { p = s } { print ($1 - p) / 1e9; p = $1 }' | sort -g |
+        awk '{ d[NR] = $1 } END { print (NR % 2) ? d[(NR + 1) / 2] : (d[NR / 2] + d[NR / 2 + 1]) / 2 }'
 }
 
 timed_convert() { # prints median seconds per frame
@@ -53,6 +53,7 @@ timed_oiiotool() { # whole run divided by frames
 echo "generating $frames noisy 1920x1080 half-float frames..."
 make_sequence "$work/seq" "$frames"
 seq="$work/seq/plate.%04d.exr"
+mkdir -p "$work/o"
 
 yuv=$(timed_convert --input "$seq" --out-yuv -)
 exr=$(timed_convert --input "$seq" --out-float "$work/exr")
