@@ -37,7 +37,8 @@ int runMain(int argc, const char* const* argv) {
                            "look, display, and view.\"}\n");
         return 4;
     } catch (const std::exception&) {
-        writeStandardError("{\"code\":\"input_error\",\"message\":\"Cannot process the input.\"}\n");
+        writeStandardError(
+            "{\"code\":\"input_error\",\"message\":\"Cannot process the input.\"}\n");
         return 3;
     }
 }

@@ -20,8 +20,8 @@ bool readChannels(SourceImage& image, const OIIO::ImageSpec& header, int subimag
     const OIIO::stride_t pixelStride = 12;
     const OIIO::stride_t rowStride = pixelStride * header.width;
     auto* base = reinterpret_cast<std::byte*>(pixels) + 4 * position;
-    const OIIO::image_span<std::byte> span(base, static_cast<uint32_t>(count), width, height, 1,
-                                           4, pixelStride, rowStride, rowStride * header.height, 4);
+    const OIIO::image_span<std::byte> span(base, static_cast<uint32_t>(count), width, height, 1, 4,
+                                           pixelStride, rowStride, rowStride * header.height, 4);
     return image.input->read_image(subimage, 0, first, first + count, OIIO::TypeDesc::FLOAT, span);
 }
 

@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+// GCC's sanitizer builds report a false "maybe uninitialized" inside std::regex's own automaton.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 
 namespace fs = std::filesystem;
 
@@ -19,7 +23,9 @@ const std::regex& placeholder() {
     return expression;
 }
 
-bool isRegularFile(const fs::path& path) { return fs::status(path).type() == fs::file_type::regular; }
+bool isRegularFile(const fs::path& path) {
+    return fs::status(path).type() == fs::file_type::regular;
+}
 
 InputSet resolveSingleFile(const Options& options) {
     if (options.firstFrame)
@@ -80,8 +86,9 @@ InputSet resolveInput(const Options& options) {
     if (frames.empty())
         throw Error::inputError("No frames match the sequence.");
 
-    std::sort(frames.begin(), frames.end(),
-              [](const InputFrame& a, const InputFrame& b) { return a.frameNumber < b.frameNumber; });
+    std::sort(frames.begin(), frames.end(), [](const InputFrame& a, const InputFrame& b) {
+        return a.frameNumber < b.frameNumber;
+    });
     if (options.firstFrame || !options.isProbe) {
         const int64_t start = options.firstFrame ? *options.firstFrame : frames.front().frameNumber;
         const int64_t end = options.lastFrame ? *options.lastFrame : frames.back().frameNumber;

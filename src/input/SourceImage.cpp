@@ -80,9 +80,8 @@ void selectLayer(SourceImage& image, const std::string& layerName) {
     const size_t i = findComplete(layers, [](const ImageLayer&) { return true; });
     if (i != std::string::npos) {
         image.selected = i;
-        image.ambiguous =
-            std::count_if(layers.begin(), layers.end(),
-                          [](const ImageLayer& l) { return l.isRgbComplete(); }) >= 2;
+        image.ambiguous = std::count_if(layers.begin(), layers.end(),
+                                        [](const ImageLayer& l) { return l.isRgbComplete(); }) >= 2;
     }
 }
 
