@@ -1,1 +1,617 @@
+// The convert command run as a child: pixels against OpenColorIO, YUV against the encoder,
+// progress lines, failures mid-run and a real video tool on both ends of the pipes.
+#include "convert/YuvEncoder.h"
+
+#include "Fixtures.h"
+#include "RunProcess.h"
+#include "TempDir.h"
+
+#include <OpenColorIO/OpenColorIO.h>
+#include <OpenImageIO/imagebuf.h>
+#include <OpenImageIO/imagebufalgo.h>
+#include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+namespace OCIO = OCIO_NAMESPACE;
+
+namespace huecast {
+namespace {
+
+using test::errorLine;
+using test::ProcessOptions;
+using test::ProcessResult;
+using test::runHuecast;
+using test::TempDir;
+
+const char* const display = "Rec.1886 Rec.709 - Display";
+const char* const view = "ACES 2.0 - SDR 100 nits (Rec.709)";
+const std::string ocioLine =
+    errorLine("ocio_error", "Check the config, source, look, display, and view.");
+const std::string outputLine = errorLine("output_error", "Cannot write the output.");
+
+// Packed float RGB with its size.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<float> rgb;
+};
+
+const OCIO::ConstConfigRcPtr& studioConfig() {
+    static const OCIO::ConstConfigRcPtr config = [] {
+        OCIO::SetLoggingLevel(OCIO::LOGGING_LEVEL_NONE);
+        return OCIO::Config::CreateFromFile("ocio://studio-config-latest");
+    }();
+    return config;
+}
+
+void applyProcessor(const OCIO::ConstProcessorRcPtr& processor, Pixels& pixels) {
+    OCIO::PackedImageDesc desc(pixels.rgb.data(), pixels.width, pixels.height, 3);
+    processor->getDefaultCPUProcessor()->apply(desc);
+}
+
+Pixels displayed(Pixels pixels, const std::string& source) {
+    applyProcessor(
+        studioConfig()->getProcessor(source.c_str(), display, view, OCIO::TRANSFORM_DIR_FORWARD),
+        pixels);
+    return pixels;
+}
+
+Pixels converted(Pixels pixels, const std::string& from, const std::string& to) {
+    applyProcessor(studioConfig()->getProcessor(from.c_str(), to.c_str()), pixels);
+    return pixels;
+}
+
+Pixels resized(const Pixels& pixels, int width, int height) {
+    const OIIO::ImageSpec spec(pixels.width, pixels.height, 3, OIIO::TypeDesc::FLOAT);
+    const OIIO::ImageBuf source(spec, const_cast<float*>(pixels.rgb.data()));
+    OIIO::ImageBuf target(OIIO::ImageSpec(width, height, 3, OIIO::TypeDesc::FLOAT),
+                          OIIO::InitializePixels::Yes);
+    EXPECT_TRUE(OIIO::ImageBufAlgo::resize(target, source)) << target.geterror();
+    Pixels out{width, height, std::vector<float>(static_cast<size_t>(width * height * 3))};
+    EXPECT_TRUE(target.get_pixels(OIIO::ROI::All(), OIIO::TypeDesc::FLOAT, out.rgb.data()));
+    return out;
+}
+
+Pixels randomPixels(int width, int height, unsigned seed, float low = 0.0f, float high = 1.0f) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> value(low, high);
+    Pixels pixels{width, height, std::vector<float>(static_cast<size_t>(width * height * 3))};
+    for (float& v : pixels.rgb)
+        v = value(rng);
+    return pixels;
+}
+
+// Writes a float OpenEXR file; a non-empty interop id gives the file a source colour-space hint.
+void writeExr(const fs::path& path, const Pixels& pixels, const std::string& interopId = "") {
+    OIIO::ImageSpec spec = test::rgbSpec(pixels.width, pixels.height, OIIO::TypeDesc::FLOAT);
+    if (!interopId.empty())
+        spec.attribute("colorInteropID", interopId);
+    test::writeImage(path.string(), spec, [&](int x, int y, int c) {
+        return pixels.rgb[static_cast<size_t>((y * pixels.width + x) * 3 + c)];
+    });
+}
+
+Pixels readExr(const fs::path& path) {
+    Pixels pixels;
+    auto in = OIIO::ImageInput::open(path.string());
+    EXPECT_TRUE(in) << path;
+    if (!in)
+        return pixels;
+    EXPECT_EQ(in->spec().format, OIIO::TypeDesc::FLOAT);
+    EXPECT_EQ(in->spec().nchannels, 3);
+    pixels.width = in->spec().width;
+    pixels.height = in->spec().height;
+    pixels.rgb.resize(static_cast<size_t>(pixels.width * pixels.height * 3));
+    EXPECT_TRUE(in->read_image(0, 0, 0, 3, OIIO::TypeDesc::FLOAT, pixels.rgb.data()));
+    return pixels;
+}
+
+void expectNear(const Pixels& actual, const Pixels& expected, float tolerance = 2e-6f) {
+    ASSERT_EQ(actual.width, expected.width);
+    ASSERT_EQ(actual.height, expected.height);
+    for (size_t i = 0; i < expected.rgb.size(); ++i)
+        ASSERT_NEAR(actual.rgb[i], expected.rgb[i], tolerance * (1.0f + std::fabs(expected.rgb[i])))
+            << "float " << i;
+}
+
+float largestDifference(const Pixels& a, const Pixels& b) {
+    float largest = 0.0f;
+    for (size_t i = 0; i < a.rgb.size(); ++i)
+        largest = std::max(largest, std::fabs(a.rgb[i] - b.rgb[i]));
+    return largest;
+}
+
+std::string yuvOf(const Pixels& pixels, int32_t frameNumber, bool dither = true) {
+    const std::vector<uint8_t> bytes =
+        encodeYuvFrame(pixels.rgb.data(), pixels.width, pixels.height, frameNumber, dither);
+    return {bytes.begin(), bytes.end()};
+}
+
+size_t yuvSize(int width, int height) {
+    return static_cast<size_t>(width * height + 2 * ((width + 1) / 2) * ((height + 1) / 2));
+}
+
+std::string progressLines(size_t done, size_t total) {
+    std::string lines;
+    for (size_t i = 1; i <= done; ++i)
+        lines += "{\"frame\":" + std::to_string(i) + ",\"of\":" + std::to_string(total) + "}\n";
+    return lines;
+}
+
+// Planes G, B, R of native floats, as the parent streams them.
+std::string planar(const Pixels& pixels) {
+    std::string bytes;
+    for (const size_t channel : {1u, 2u, 0u})
+        for (size_t i = channel; i < pixels.rgb.size(); i += 3)
+            bytes.append(reinterpret_cast<const char*>(&pixels.rgb[i]), sizeof(float));
+    return bytes;
+}
+
+std::vector<std::string> namesIn(const fs::path& directory) {
+    std::vector<std::string> names;
+    if (!fs::exists(directory))
+        return names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void expectSuccess(const ProcessResult& result) {
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.err, "");
+}
+
+void expectFailure(const ProcessResult& result, const std::string& line, int status) {
+    EXPECT_EQ(result.err, line);
+    EXPECT_EQ(result.status, status);
+    EXPECT_EQ(result.signal, 0);
+}
+
+std::vector<std::string> withArgs(std::vector<std::string> args,
+                                  const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// Three frames plate.0001.exr .. plate.0003.exr with distinct contents.
+class ConvertSequence : public testing::Test {
+protected:
+    void SetUp() override {
+        for (int n = 1; n <= 3; ++n) {
+            frames.push_back(randomPixels(5, 3, static_cast<unsigned>(n), -0.05f, 2.0f));
+            writeExr(dir / ("plate.000" + std::to_string(n) + ".exr"), frames.back());
+        }
+    }
+    std::string pattern() const { return (dir / "plate.%04d.exr").string(); }
+    std::string out() const { return (dir / "out").string(); }
+
+    TempDir dir;
+    std::vector<Pixels> frames;
+};
+
+TEST_F(ConvertSequence, ExrMatchesOpenColorIOAndYuvMatchesTheEncoder) {
+    const std::vector<std::string> base{"convert", "--input", pattern(), "--src", "ACEScg"};
+    ProcessOptions progress;
+    progress.extraPipe = true;
+
+    const ProcessResult exr =
+        runHuecast(withArgs(base, {"--out-float", out(), "--progress-fd", "3"}), progress);
+    expectSuccess(exr);
+    EXPECT_EQ(exr.out, "");
+    EXPECT_EQ(exr.extra, progressLines(3, 3));
+    EXPECT_EQ(namesIn(out()),
+              (std::vector<std::string>{"frame.1.exr", "frame.2.exr", "frame.3.exr"}));
+    std::vector<Pixels> written;
+    for (int n = 1; n <= 3; ++n) {
+        written.push_back(readExr(dir / "out" / ("frame." + std::to_string(n) + ".exr")));
+        expectNear(written.back(), displayed(frames[static_cast<size_t>(n - 1)], "ACEScg"));
+    }
+
+    // The dither is seeded by each file's frame number.
+    const ProcessResult yuv =
+        runHuecast(withArgs(base, {"--out-yuv", "-", "--progress-fd", "3"}), progress);
+    expectSuccess(yuv);
+    EXPECT_EQ(yuv.out.size(), 3 * yuvSize(5, 3));
+    EXPECT_EQ(yuv.out, yuvOf(written[0], 1) + yuvOf(written[1], 2) + yuvOf(written[2], 3));
+    EXPECT_EQ(yuv.extra, progressLines(3, 3));
+
+    const ProcessResult plain =
+        runHuecast(withArgs(base, {"--out-yuv", "-", "--no-dither"}), progress);
+    expectSuccess(plain);
+    EXPECT_EQ(plain.extra, "");
+    EXPECT_EQ(plain.out, yuvOf(written[0], 1, false) + yuvOf(written[1], 2, false) +
+                             yuvOf(written[2], 3, false));
+}
+
+TEST(ConvertBlackbox, SourceSpaceComesFromSrcOrEachFramesHint) {
+    TempDir dir;
+    const char* const hints[] = {"lin_ap1_scene", "lin_rec709_scene", "lin_ap1_scene"};
+    const char* const spaces[] = {"ACEScg", "Linear Rec.709 (sRGB)", "ACEScg"};
+    std::vector<Pixels> frames;
+    for (int n = 0; n < 3; ++n) {
+        frames.push_back(randomPixels(4, 2, static_cast<unsigned>(20 + n)));
+        writeExr(dir / ("shot." + std::to_string(n + 1) + ".exr"), frames.back(), hints[n]);
+    }
+    const std::string pattern = (dir / "shot.%d.exr").string();
+
+    const ProcessResult hinted =
+        runHuecast({"convert", "--input", pattern, "--out-float", (dir / "hinted").string()});
+    expectSuccess(hinted);
+    for (size_t n = 0; n < 3; ++n)
+        expectNear(readExr(dir / "hinted" / ("frame." + std::to_string(n + 1) + ".exr")),
+                   displayed(frames[n], spaces[n]));
+
+    const ProcessResult given = runHuecast({"convert", "--input", pattern, "--src", "ACES2065-1",
+                                            "--out-float", (dir / "given").string()});
+    expectSuccess(given);
+    for (size_t n = 0; n < 3; ++n)
+        expectNear(readExr(dir / "given" / ("frame." + std::to_string(n + 1) + ".exr")),
+                   displayed(frames[n], "ACES2065-1"));
+
+    // A single file is frame 0; without a hint and without --src nothing is written.
+    writeExr(dir / "bare.exr", frames[0]);
+    const ProcessResult single =
+        runHuecast({"convert", "--input", (dir / "bare.exr").string(), "--src", "ACEScg",
+                    "--out-float", (dir / "single").string()});
+    expectSuccess(single);
+    EXPECT_EQ(namesIn(dir / "single"), std::vector<std::string>{"frame.0.exr"});
+
+    const std::string unknown = errorLine("unknown_source", "Select the source color space.");
+    ProcessOptions progress;
+    progress.extraPipe = true;
+    const ProcessResult bare = runHuecast(
+        {"convert", "--input", (dir / "bare.exr").string(), "--out-yuv", "-", "--progress-fd", "3"},
+        progress);
+    expectFailure(bare, unknown, 5);
+    EXPECT_EQ(bare.out, "");
+    EXPECT_EQ(bare.extra, "");
+
+    // Standard input without --src fails before a byte is needed.
+    const ProcessResult stdinRun =
+        runHuecast({"convert", "--stdin-float", "4x2", "--frames", "1", "--out-yuv", "-"});
+    expectFailure(stdinRun, unknown, 5);
+    EXPECT_EQ(stdinRun.out, "");
+}
+
+TEST(ConvertBlackbox, ResizeWorksInLinearLight) {
+    TempDir dir;
+    const Pixels frame = randomPixels(6, 4, 31);
+    writeExr(dir / "in.exr", frame);
+    const std::string encoded = "sRGB Encoded Rec.709 (sRGB)";
+    const std::string linear = "Linear Rec.709 (sRGB)";
+    const auto run = [&](const std::string& source, const std::string& outDir,
+                         std::vector<std::string> size) {
+        std::vector<std::string> args{"convert", "--input",     (dir / "in.exr").string(), "--src",
+                                      source,    "--out-float", (dir / outDir).string()};
+        args.insert(args.end(), size.begin(), size.end());
+        expectSuccess(runHuecast(args));
+        return readExr(dir / outDir / "frame.0.exr");
+    };
+
+    for (const auto [w, h] : {std::pair{12, 8}, std::pair{3, 2}, std::pair{6, 9}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        const Pixels expected =
+            displayed(converted(resized(converted(frame, encoded, "scene_linear"), w, h),
+                                "scene_linear", encoded),
+                      encoded);
+        const Pixels naive = displayed(resized(frame, w, h), encoded);
+        ASSERT_GT(largestDifference(expected, naive), 1e-3f); // the chain is visible
+        expectNear(run(encoded, "enc" + size, {"--size", size}), expected, 1e-5f);
+
+        expectNear(run(linear, "lin" + size, {"--size", size}),
+                   displayed(resized(frame, w, h), linear), 1e-5f);
+    }
+
+    // At the requested size already: not even the round trip through scene_linear happens.
+    const Pixels roundTrip =
+        converted(converted(frame, encoded, "scene_linear"), "scene_linear", encoded);
+    ASSERT_NE(std::memcmp(roundTrip.rgb.data(), frame.rgb.data(), frame.rgb.size() * 4), 0);
+    const Pixels unsized = run(encoded, "unsized", {});
+    const Pixels same = run(encoded, "same", {"--size", "6x4"});
+    EXPECT_EQ(std::memcmp(same.rgb.data(), unsized.rgb.data(), unsized.rgb.size() * 4), 0);
+    expectNear(unsized, displayed(frame, encoded));
+}
+
+TEST(ConvertBlackbox, FramesOfDifferentSizes) {
+    TempDir dir;
+    const Pixels sizes[] = {randomPixels(4, 2, 41), randomPixels(4, 2, 42), randomPixels(6, 2, 43)};
+    for (int n = 0; n < 3; ++n)
+        writeExr(dir / ("f." + std::to_string(n + 1) + ".exr"), sizes[n]);
+    const std::vector<std::string> base{"convert", "--input", (dir / "f.%d.exr").string(), "--src",
+                                        "ACEScg"};
+    ProcessOptions progress;
+    progress.extraPipe = true;
+
+    const ProcessResult yuv =
+        runHuecast(withArgs(base, {"--out-yuv", "-", "--progress-fd", "3"}), progress);
+    expectFailure(yuv, errorLine("input_error", "Select a common output size for the sequence."),
+                  3);
+    EXPECT_EQ(yuv.out.size(), 2 * yuvSize(4, 2));
+    EXPECT_EQ(yuv.extra, progressLines(2, 3));
+
+    const ProcessResult common =
+        runHuecast(withArgs(base, {"--out-yuv", "-", "--size", "4x2"}), progress);
+    expectSuccess(common);
+    EXPECT_EQ(common.out.size(), 3 * yuvSize(4, 2));
+    EXPECT_EQ(common.out.substr(0, 2 * yuvSize(4, 2)), yuv.out);
+
+    const ProcessResult exr =
+        runHuecast(withArgs(base, {"--out-float", (dir / "out").string()}), progress);
+    expectSuccess(exr);
+    EXPECT_EQ(readExr(dir / "out/frame.3.exr").width, 6);
+    EXPECT_EQ(readExr(dir / "out/frame.1.exr").width, 4);
+}
+
+TEST(ConvertBlackbox, StandardInputFrames) {
+    TempDir dir;
+    const Pixels frames[] = {randomPixels(3, 2, 51, -0.5f, 3.0f), randomPixels(3, 2, 52)};
+    const std::string stream = planar(frames[0]) + planar(frames[1]);
+    const std::vector<std::string> base{"convert", "--stdin-float", "3x2",   "--frames",
+                                        "2",       "--src",         "ACEScg"};
+    ProcessOptions options;
+    options.input = stream + "trailing bytes are never read";
+
+    const ProcessResult exr =
+        runHuecast(withArgs(base, {"--out-float", (dir / "out").string()}), options);
+    expectSuccess(exr);
+    EXPECT_EQ(namesIn(dir / "out"), (std::vector<std::string>{"frame.0.exr", "frame.1.exr"}));
+    const Pixels first = readExr(dir / "out/frame.0.exr");
+    const Pixels second = readExr(dir / "out/frame.1.exr");
+    expectNear(first, displayed(frames[0], "ACEScg"));
+    expectNear(second, displayed(frames[1], "ACEScg"));
+
+    const ProcessResult yuv = runHuecast(withArgs(base, {"--out-yuv", "-"}), options);
+    expectSuccess(yuv);
+    EXPECT_EQ(yuv.out, yuvOf(first, 0) + yuvOf(second, 1));
+}
+
+TEST(ConvertBlackbox, StandardInputEndingEarly) {
+    const Pixels frame = randomPixels(3, 2, 61);
+    const std::string one = planar(frame);
+    const size_t plane = one.size() / 3;
+    const std::string incomplete = errorLine("input_error", "The float frame is incomplete.");
+    for (const size_t extra : {size_t{0}, plane / 2, plane, 2 * plane + 4}) {
+        SCOPED_TRACE(extra);
+        TempDir dir;
+        ProcessOptions options;
+        options.input = one + one.substr(0, extra);
+        options.extraPipe = true;
+        const std::vector<std::string> base{"convert", "--stdin-float", "3x2",    "--frames",
+                                            "3",       "--src",         "ACEScg", "--progress-fd",
+                                            "3"};
+
+        const ProcessResult exr =
+            runHuecast(withArgs(base, {"--out-float", (dir / "out").string()}), options);
+        expectFailure(exr, incomplete, 3);
+        EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{"frame.0.exr"});
+        EXPECT_EQ(exr.extra, progressLines(1, 3));
+
+        const ProcessResult yuv = runHuecast(withArgs(base, {"--out-yuv", "-"}), options);
+        expectFailure(yuv, incomplete, 3);
+        EXPECT_EQ(yuv.out.size(), yuvSize(3, 2));
+        EXPECT_EQ(yuv.extra, progressLines(1, 3));
+    }
+}
+
+TEST_F(ConvertSequence, LostReadersEndTheRunWithOutputError) {
+    const std::vector<std::string> base{"convert", "--input", pattern(), "--src", "ACEScg"};
+    ProcessOptions goneStdout;
+    goneStdout.stdoutReaderGone = true;
+    expectFailure(runHuecast(withArgs(base, {"--out-yuv", "-"}), goneStdout), outputLine, 3);
+    ProcessOptions closedStdout;
+    closedStdout.closeStdout = true;
+    expectFailure(runHuecast(withArgs(base, {"--out-yuv", "-"}), closedStdout), outputLine, 3);
+
+    // The progress line comes after the frame's file, so frame 1 is written before the stop.
+    ProcessOptions goneProgress;
+    goneProgress.extraPipe = true;
+    goneProgress.extraReaderGone = true;
+    expectFailure(
+        runHuecast(withArgs(base, {"--out-float", out(), "--progress-fd", "3"}), goneProgress),
+        outputLine, 3);
+    EXPECT_EQ(namesIn(out()), std::vector<std::string>{"frame.1.exr"});
+}
+
+TEST_F(ConvertSequence, ColourErrorsComeBeforeAnyOutput) {
+    test::writeText(
+        (dir / "grades.ccc").string(),
+        "<ColorCorrectionCollection><ColorCorrection id=\"a\"><SOPNode><Slope>1 1 1</Slope>"
+        "<Offset>0 0 0</Offset><Power>1 1 1</Power></SOPNode></ColorCorrection>"
+        "</ColorCorrectionCollection>");
+    const std::vector<std::vector<std::string>> cases{
+        {"--src", "ACEScg", "--display", "No Such Display"},
+        {"--src", "ACEScg", "--view", "No Such View"},
+        {"--src", "No Such Space"},
+        {"--src", "ACEScg", "--look-file", (dir / "missing.cc").string()},
+        {"--src", "ACEScg", "--look-file", (dir / "grades.ccc").string(), "--cccid", "zz"},
+    };
+    ProcessOptions progress;
+    progress.extraPipe = true;
+    for (const std::vector<std::string>& colour : cases) {
+        SCOPED_TRACE(colour[colour.size() - 1]);
+        const std::vector<std::string> base =
+            withArgs({"convert", "--input", pattern(), "--progress-fd", "3"}, colour);
+        const ProcessResult yuv = runHuecast(withArgs(base, {"--out-yuv", "-"}), progress);
+        expectFailure(yuv, ocioLine, 4);
+        EXPECT_EQ(yuv.out, "");
+        EXPECT_EQ(yuv.extra, "");
+        const ProcessResult exr = runHuecast(withArgs(base, {"--out-float", out()}), progress);
+        expectFailure(exr, ocioLine, 4);
+        EXPECT_EQ(namesIn(out()), std::vector<std::string>{});
+    }
+
+    // The processor is built before the frame is read: no wait for, or complaint about, pixels.
+    const ProcessResult stdinRun =
+        runHuecast({"convert", "--stdin-float", "2x2", "--frames", "1", "--src", "ACEScg", "--view",
+                    "No Such View", "--out-yuv", "-"});
+    expectFailure(stdinRun, ocioLine, 4);
+    EXPECT_EQ(stdinRun.out, "");
+}
+
+TEST_F(ConvertSequence, RelativeLookFileActsBeforeTheView) {
+    test::writeText((dir / "grade.cc").string(),
+                    "<ColorCorrection id=\"g\"><SOPNode><Slope>0.5 0.8 1.25</Slope>"
+                    "<Offset>0.05 0 -0.02</Offset><Power>1 1 1</Power></SOPNode>"
+                    "</ColorCorrection>");
+    ProcessOptions inside;
+    inside.workingDirectory = dir.path().string();
+    expectSuccess(runHuecast({"convert", "--input", "plate.%04d.exr", "--src", "ACEScg",
+                              "--look-file", "grade.cc", "--out-float", "out"},
+                             inside));
+    Pixels graded = frames[1];
+    const float slope[] = {0.5f, 0.8f, 1.25f}, offset[] = {0.05f, 0.0f, -0.02f};
+    for (size_t i = 0; i < graded.rgb.size(); ++i)
+        graded.rgb[i] = graded.rgb[i] * slope[i % 3] + offset[i % 3];
+    expectNear(readExr(dir / "out/frame.2.exr"), displayed(graded, "ACEScg"), 1e-5f);
+}
+
+TEST_F(ConvertSequence, CorruptFrameStopsTheRunAfterEarlierOutputs) {
+    const fs::path second = dir / "plate.0002.exr";
+    const std::string bytes = test::readBytes(second.string());
+    test::writeText(second.string(), bytes.substr(0, bytes.size() - 40));
+    ProcessOptions progress;
+    progress.extraPipe = true;
+    const ProcessResult result = runHuecast({"convert", "--input", pattern(), "--src", "ACEScg",
+                                             "--out-float", out(), "--progress-fd", "3"},
+                                            progress);
+    expectFailure(result, errorLine("input_error", "Cannot read the image pixels."), 3);
+    EXPECT_EQ(namesIn(out()), std::vector<std::string>{"frame.1.exr"});
+    EXPECT_EQ(result.extra, progressLines(1, 3));
+}
+
+TEST(ConvertBlackbox, OutputBesideTheInputMustNotReplaceIt) {
+    TempDir dir;
+    fs::create_directory(dir / "shot");
+    const Pixels frame = randomPixels(2, 2, 71);
+    for (int n = 1; n <= 3; ++n) {
+        writeExr(dir / "shot" / ("frame." + std::to_string(n) + ".exr"), frame);
+        writeExr(dir / "shot" / ("frame.000" + std::to_string(n) + ".exr"), frame);
+    }
+    const std::string before = test::readBytes((dir / "shot/frame.1.exr").string());
+    const std::string shot = (dir / "shot").string();
+
+    const ProcessResult same =
+        runHuecast({"convert", "--input", (dir / "shot/frame.%d.exr").string(), "--src", "ACEScg",
+                    "--out-float", shot});
+    expectFailure(
+        same, errorLine("bad_arguments", "Select an output directory separate from the input."), 2);
+    EXPECT_EQ(test::readBytes((dir / "shot/frame.1.exr").string()), before);
+    EXPECT_EQ(namesIn(shot).size(), 6u);
+
+    // Zero-filled names are other files: the outputs frame.N.exr land beside them.
+    fs::remove(dir / "shot/frame.1.exr");
+    fs::remove(dir / "shot/frame.2.exr");
+    fs::remove(dir / "shot/frame.3.exr");
+    const ProcessResult beside =
+        runHuecast({"convert", "--input", (dir / "shot/frame.%04d.exr").string(), "--src", "ACEScg",
+                    "--out-float", shot});
+    expectSuccess(beside);
+    EXPECT_EQ(namesIn(shot).size(), 6u);
+    expectNear(readExr(dir / "shot/frame.2.exr"), displayed(frame, "ACEScg"));
+}
+
+// The path of an executable found on PATH, empty when there is none.
+std::string findOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream entries(path ? path : "");
+    std::string entry;
+    while (std::getline(entries, entry, ':')) {
+        const fs::path candidate = fs::path(entry.empty() ? "." : entry) / name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+    }
+    return {};
+}
+
+// The video tool's frame checksum: Adler-32 started from 0 rather than 1.
+unsigned long long frameChecksum(const std::string& bytes) {
+    unsigned long long a = 0, b = 0;
+    for (const char c : bytes) {
+        a = (a + static_cast<unsigned char>(c)) % 65521;
+        b = (b + a) % 65521;
+    }
+    return (b << 16) | a;
+}
+
+std::string capture(const std::string& command) {
+    std::string output;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, n);
+    pclose(pipe);
+    return output;
+}
+
+TEST(ConvertBlackbox, VideoToolFeedsAndReadsTheStreams) {
+    const std::string ffmpeg = findOnPath("ffmpeg");
+    if (ffmpeg.empty())
+        GTEST_SKIP() << "ffmpeg is not on PATH";
+    TempDir dir;
+    ProcessOptions options;
+    options.input = capture(ffmpeg + " -v error -f lavfi -i testsrc2=size=64x36:rate=25 "
+                                     "-frames:v 3 -f rawvideo -pix_fmt gbrpf32le - 2>/dev/null");
+    ASSERT_EQ(options.input.size(), 3u * 64 * 36 * 3 * 4);
+
+    const std::vector<std::string> base{"convert", "--stdin-float",        "64x36", "--frames", "3",
+                                        "--src",   "Linear Rec.709 (sRGB)"};
+    const ProcessResult yuv = runHuecast(withArgs(base, {"--out-yuv", "-"}), options);
+    expectSuccess(yuv);
+    ASSERT_EQ(yuv.out.size(), 3 * yuvSize(64, 36));
+
+    const ProcessResult exr =
+        runHuecast(withArgs(base, {"--out-float", (dir / "out").string()}), options);
+    expectSuccess(exr);
+    std::string expected;
+    for (int n = 0; n < 3; ++n)
+        expected += yuvOf(readExr(dir / "out" / ("frame." + std::to_string(n) + ".exr")), n);
+    EXPECT_EQ(yuv.out, expected);
+
+    const std::string file = (dir / "out.yuv").string();
+    test::writeText(file, yuv.out);
+    const std::string crc = capture(ffmpeg + " -v error -f rawvideo -pix_fmt yuv420p -s 64x36 -i " +
+                                    file + " -f framecrc - 2>/dev/null");
+    // Each line: stream, dts, pts, duration, size, checksum of the frame's bytes.
+    std::stringstream lines(crc);
+    std::string line;
+    size_t frameLines = 0;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        unsigned long long size = 0, checksum = 0;
+        int stream = 0;
+        long long dts = 0, pts = 0, duration = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d, %lld, %lld, %lld, %llu, 0x%llx", &stream, &dts,
+                              &pts, &duration, &size, &checksum),
+                  6)
+            << line;
+        ASSERT_LT(frameLines, 3u) << crc;
+        EXPECT_EQ(size, yuvSize(64, 36));
+        EXPECT_EQ(checksum,
+                  frameChecksum(yuv.out.substr(frameLines * yuvSize(64, 36), yuvSize(64, 36))));
+        ++frameLines;
+    }
+    EXPECT_EQ(frameLines, 3) << crc;
+}
+
+} // namespace
+} // namespace huecast

@@ -85,8 +85,8 @@ TEST(LayerGrouping, LayersAndDefaultChoice) {
         {{headerWith({"Y", "A"})}, {{"RGBA", S{"Y", "A"}, -1, -1, -1, 0}}, 0, false},
         {{headerWith({"Z"})}, {{"RGBA", S{"Z"}, -1, -1, -1, 0}}, 0, false},
         // Beauty (any case) beats the earlier complete layer; no ambiguity then.
-        {{headerWith({"spec.R", "spec.G", "spec.B", "Beauty.R", "Beauty.G", "Beauty.B"})},
-         {{"spec", S{"spec.R", "spec.G", "spec.B"}, 0, 1, 2, 0},
+        {{headerWith({"gloss.R", "gloss.G", "gloss.B", "Beauty.R", "Beauty.G", "Beauty.B"})},
+         {{"gloss", S{"gloss.R", "gloss.G", "gloss.B"}, 0, 1, 2, 0},
           {"Beauty", S{"Beauty.R", "Beauty.G", "Beauty.B"}, 3, 4, 5, 0}},
          1,
          false},
@@ -102,10 +102,10 @@ TEST(LayerGrouping, LayersAndDefaultChoice) {
           {"diffuse", S{"diffuse.R", "diffuse.G", "diffuse.B"}, 1, 2, 3, 0}},
          1,
          false},
-        {{headerWith({"A", "diffuse.R", "diffuse.G", "diffuse.B", "spec.R", "spec.G", "spec.B"})},
+        {{headerWith({"A", "diffuse.R", "diffuse.G", "diffuse.B", "gloss.R", "gloss.G", "gloss.B"})},
          {{"RGBA", S{"A"}, -1, -1, -1, 0},
           {"diffuse", S{"diffuse.R", "diffuse.G", "diffuse.B"}, 1, 2, 3, 0},
-          {"spec", S{"spec.R", "spec.G", "spec.B"}, 4, 5, 6, 0}},
+          {"gloss", S{"gloss.R", "gloss.G", "gloss.B"}, 4, 5, 6, 0}},
          1,
          true},
         // Only the last dot splits; a trailing dot leaves an empty letter.
@@ -165,11 +165,11 @@ TEST(LayerGrouping, NoChannelsMakeNoLayers) {
 
 TEST(LayerSelection, RequestedByExactName) {
     SourceImage image = imageOf({headerWith({"R", "G", "B", "diffuse.R", "diffuse.G", "diffuse.B",
-                                             "spec.R", "spec.G", "spec.B", "mask.A"}),
+                                             "gloss.R", "gloss.G", "gloss.B", "mask.A"}),
                                  headerWith({"diffuse.R", "diffuse.G", "diffuse.B"})});
     ASSERT_EQ(image.layers.size(), 5u);
 
-    selectLayer(image, "spec");
+    selectLayer(image, "gloss");
     EXPECT_EQ(image.selected, 2u);
     EXPECT_FALSE(image.ambiguous);
     // The same name in two subimages: the lower subimage wins.
@@ -181,7 +181,7 @@ TEST(LayerSelection, RequestedByExactName) {
     selectLayer(image, "RGBA");
     EXPECT_EQ(image.selected, 0u);
 
-    for (const char* missing : {"rgba", "Diffuse", "diffuse.R", "R", " spec", "missing"})
+    for (const char* missing : {"rgba", "Diffuse", "diffuse.R", "R", " gloss", "missing"})
         expectError([&] { selectLayer(image, missing); },
                     "The image does not contain the selected layer.", "bad_arguments", 2);
 }
