@@ -1,26 +1,37 @@
 #!/usr/bin/env bash
-# Builds huecast and runs every test: a warnings-as-errors build, then the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the threaded parts under
-# ThreadSanitizer. Sets up the library root first when it is missing or out of date.
+# Builds huecast and runs every test: a formatting check, a warnings-as-errors build with the
+# whole suite, the suite again under AddressSanitizer with UndefinedBehaviorSanitizer, and the
+# threaded parts under ThreadSanitizer. Sets up the library root first when it is missing or out of date.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 ROOT=${HUECAST_ROOT:-/opt/huecast-root}
 ./scripts/build-root.sh
 
+echo "== formatting"
+if ! command -v clang-format >/dev/null; then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang-format >/dev/null
+fi
+git ls-files -z 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' |
+    xargs -0 clang-format --dry-run --Werror
+
 run_suite() {
-    local dir=$1 sanitize=$2 filter=$3
+    local dir=$1 sanitize=$2 filter=${3:-}
     ./scripts/in-root.sh bash -c "
         set -e
         cmake -S . -B '$dir' -G Ninja -DHUECAST_WERROR=ON -DHUECAST_ROOT='$ROOT' \
               -DHUECAST_SANITIZE='$sanitize' >/dev/null
         cmake --build '$dir'
+        export TSAN_OPTIONS=suppressions=\$PWD/tests/tsan.supp
         ctest --test-dir '$dir' --output-on-failure -j 2 $filter"
 }
 
 echo "== build and tests"
-run_suite build "" ""
+run_suite build ""
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-run_suite build-asan "address,undefined" ""
-echo "== parallel colour processing under ThreadSanitizer"
-run_suite build-tsan "thread" "-R 'ColorProcessor|Convert'"
+run_suite build-asan "address,undefined"
+# Our threads live in the parallel colour application; the rest of the suite would only
+# exercise the uninstrumented libraries' own pools.
+echo "== parallel colour application and convert runs under ThreadSanitizer"
+run_suite build-tsan "thread" "-R 'ColorProcessor|PlanRowBands|Convert'"

@@ -9,12 +9,10 @@
 
 namespace huecast {
 
-OCIO::ConstCPUProcessorRcPtr buildColorProcessor(const OCIO::ConstConfigRcPtr& config,
-                                                 const std::string& sourceSpace,
-                                                 const std::string& display,
-                                                 const std::string& view,
-                                                 const std::string& lookFile,
-                                                 const std::string& cccid) {
+OCIO::ConstCPUProcessorRcPtr
+buildColorProcessor(const OCIO::ConstConfigRcPtr& config, const std::string& sourceSpace,
+                    const std::string& display, const std::string& view,
+                    const std::string& lookFile, const std::string& cccid) {
     const OCIO::GroupTransformRcPtr group = OCIO::GroupTransform::Create();
     if (!lookFile.empty()) {
         // The look acts on the source pixels, before the view.
@@ -56,8 +54,8 @@ std::vector<RowBand> planRowBands(int32_t rows, unsigned hardwareThreads) {
         count = 1;
     std::vector<RowBand> bands;
     for (int64_t i = 0; i < count; ++i)
-        bands.push_back({static_cast<int32_t>(i * rows / count),
-                         static_cast<int32_t>((i + 1) * rows / count)});
+        bands.push_back(
+            {static_cast<int32_t>(i * rows / count), static_cast<int32_t>((i + 1) * rows / count)});
     return bands;
 }
 

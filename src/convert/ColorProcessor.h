@@ -24,12 +24,10 @@ struct RowBand {
     bool operator==(const RowBand&) const = default;
 };
 
-OCIO::ConstCPUProcessorRcPtr buildColorProcessor(const OCIO::ConstConfigRcPtr& config,
-                                                 const std::string& sourceSpace,
-                                                 const std::string& display,
-                                                 const std::string& view,
-                                                 const std::string& lookFile,
-                                                 const std::string& cccid);
+OCIO::ConstCPUProcessorRcPtr
+buildColorProcessor(const OCIO::ConstConfigRcPtr& config, const std::string& sourceSpace,
+                    const std::string& display, const std::string& view,
+                    const std::string& lookFile, const std::string& cccid);
 
 OCIO::ConstCPUProcessorRcPtr buildSpaceConversion(const OCIO::ConstConfigRcPtr& config,
                                                   const std::string& from, const std::string& to);

@@ -69,8 +69,7 @@ void runConvert(const Options& options, const OCIO::ConstConfigRcPtr& config) {
             resizeInLinearLight(frame, *options.outputSize, sourceSpace, config);
         applyInParallel(processor.cpu, frame);
 
-        const int32_t frameNumber =
-            image ? frames[index].frameNumber : static_cast<int32_t>(index);
+        const int32_t frameNumber = image ? frames[index].frameNumber : static_cast<int32_t>(index);
         if (options.outYuv) {
             const FrameSize size{frame.spec().width, frame.spec().height};
             if (lastYuvSize && size != *lastYuvSize)

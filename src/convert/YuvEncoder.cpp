@@ -85,16 +85,16 @@ void encodeLumaDithered(const float* rgb, int width, int height, DitherGenerator
     for (int row = 0; row < height; ++row) {
         walk.start(generator);
         for (int column = 0; column < width; ++column) {
-            const size_t i = static_cast<size_t>(row) * static_cast<size_t>(width) +
-                             static_cast<size_t>(column);
+            const size_t i =
+                static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
             const float value = lumaOf(rgb + 3 * i) * 219.0f + 16.0f;
             luma[i] = toCode(value + walk.step(generator), 16.0f, 235.0f);
         }
     }
 }
 
-void encodeChroma(const float* rgb, int width, int height, DitherGenerator* generator,
-                  uint8_t* cb, uint8_t* cr) {
+void encodeChroma(const float* rgb, int width, int height, DitherGenerator* generator, uint8_t* cb,
+                  uint8_t* cr) {
     const int chromaWidth = (width + 1) / 2;
     const int chromaHeight = (height + 1) / 2;
     DitherWalk walk;
@@ -107,8 +107,9 @@ void encodeChroma(const float* rgb, int width, int height, DitherGenerator* gene
             int count = 0;
             for (int y = 2 * i; y < std::min(2 * i + 2, height); ++y) {
                 for (int x = 2 * j; x < std::min(2 * j + 2, width); ++x) {
-                    const float* p = rgb + 3 * (static_cast<size_t>(y) * static_cast<size_t>(width) +
-                                                static_cast<size_t>(x));
+                    const float* p =
+                        rgb + 3 * (static_cast<size_t>(y) * static_cast<size_t>(width) +
+                                   static_cast<size_t>(x));
                     const float luma = lumaOf(p);
                     cbSum += p[2] - luma;
                     crSum += p[0] - luma;
@@ -116,8 +117,8 @@ void encodeChroma(const float* rgb, int width, int height, DitherGenerator* gene
                 }
             }
             const auto n = static_cast<float>(count);
-            const size_t at = static_cast<size_t>(i) * static_cast<size_t>(chromaWidth) +
-                              static_cast<size_t>(j);
+            const size_t at =
+                static_cast<size_t>(i) * static_cast<size_t>(chromaWidth) + static_cast<size_t>(j);
             float cbValue = (cbSum * 112.0f) / (n * 0.9278f) + 128.0f;
             if (generator)
                 cbValue += walk.step(*generator);

@@ -34,7 +34,8 @@ Candidate exrHeaderCandidate(const std::string& path, int part) {
         if (!value.empty())
             return {std::move(value), name};
     }
-    if (const auto* chroma = header.findTypedAttribute<Imf::ChromaticitiesAttribute>("chromaticities")) {
+    if (const auto* chroma =
+            header.findTypedAttribute<Imf::ChromaticitiesAttribute>("chromaticities")) {
         std::string id;
         if (chromaticitiesToInteropId(chroma->value(), id, 0.001f))
             return {std::move(id), "chromaticities"};

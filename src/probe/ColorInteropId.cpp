@@ -52,7 +52,8 @@ bool chromaticitiesToInteropId(const Imf::Chromaticities& chroma, std::string& i
                                float tolerance) {
     for (const KnownPrimaries& known : knownPrimaries) {
         if (near(known.red, chroma.red, tolerance) && near(known.green, chroma.green, tolerance) &&
-            near(known.blue, chroma.blue, tolerance) && near(known.white, chroma.white, tolerance)) {
+            near(known.blue, chroma.blue, tolerance) &&
+            near(known.white, chroma.white, tolerance)) {
             id = known.id;
             return true;
         }

@@ -8,7 +8,6 @@
 namespace huecast {
 
 // Imf::chromaticitiesToColorInteropID where OpenEXR has it; our own table otherwise.
-bool chromaticitiesToInteropId(const Imf::Chromaticities& chroma, std::string& id,
-                               float tolerance);
+bool chromaticitiesToInteropId(const Imf::Chromaticities& chroma, std::string& id, float tolerance);
 
 } // namespace huecast

@@ -24,8 +24,8 @@ int bitDepth(const OIIO::ImageSpec& spec, const ImageLayer& layer) {
     const OIIO::TypeDesc type =
         channel < spec.channelformats.size() ? spec.channelformats[channel] : spec.format;
     const int arrayLength = type.arraylen < 2 ? 1 : type.arraylen;
-    const auto bytes = type.basesize() * static_cast<size_t>(type.aggregate) *
-                       static_cast<size_t>(arrayLength);
+    const auto bytes =
+        type.basesize() * static_cast<size_t>(type.aggregate) * static_cast<size_t>(arrayLength);
     return spec.get_int_attribute("oiio:BitsPerSample", static_cast<int>(8 * bytes));
 }
 

@@ -23,7 +23,7 @@ const std::string outputLine = errorLine("output_error", "Cannot write the outpu
 
 // Marks a descriptor close-on-exec for the guard's lifetime, so that children do not get it.
 class KeepFromChildren {
-  public:
+public:
     explicit KeepFromChildren(int fd) : fd_(fd), flags_(fcntl(fd, F_GETFD)) {
         if (flags_ >= 0)
             fcntl(fd_, F_SETFD, flags_ | FD_CLOEXEC);
@@ -35,7 +35,7 @@ class KeepFromChildren {
     KeepFromChildren(const KeepFromChildren&) = delete;
     KeepFromChildren& operator=(const KeepFromChildren&) = delete;
 
-  private:
+private:
     int fd_;
     int flags_;
 };

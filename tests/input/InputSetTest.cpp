@@ -52,7 +52,7 @@ std::vector<int32_t> numbers(const InputSet& set) {
 
 // Restores the working directory it found.
 class WorkingDirectory {
-  public:
+public:
     explicit WorkingDirectory(const fs::path& to) : saved_(fs::current_path()) {
         fs::current_path(to);
     }
@@ -63,7 +63,7 @@ class WorkingDirectory {
     WorkingDirectory(const WorkingDirectory&) = delete;
     WorkingDirectory& operator=(const WorkingDirectory&) = delete;
 
-  private:
+private:
     fs::path saved_;
 };
 

@@ -102,7 +102,8 @@ TEST(LayerGrouping, LayersAndDefaultChoice) {
           {"diffuse", S{"diffuse.R", "diffuse.G", "diffuse.B"}, 1, 2, 3, 0}},
          1,
          false},
-        {{headerWith({"A", "diffuse.R", "diffuse.G", "diffuse.B", "gloss.R", "gloss.G", "gloss.B"})},
+        {{headerWith(
+             {"A", "diffuse.R", "diffuse.G", "diffuse.B", "gloss.R", "gloss.G", "gloss.B"})},
          {{"RGBA", S{"A"}, -1, -1, -1, 0},
           {"diffuse", S{"diffuse.R", "diffuse.G", "diffuse.B"}, 1, 2, 3, 0},
           {"gloss", S{"gloss.R", "gloss.G", "gloss.B"}, 4, 5, 6, 0}},

@@ -27,7 +27,7 @@ using File = std::unique_ptr<std::FILE, CloseFile>;
 
 // A read-only stream over a copy of the floats (or their first byteCount bytes).
 class Stream {
-  public:
+public:
     explicit Stream(const std::vector<float>& values, size_t byteCount = SIZE_MAX)
         : bytes_(reinterpret_cast<const char*>(values.data()),
                  std::min(byteCount, values.size() * sizeof(float))) {
@@ -36,7 +36,7 @@ class Stream {
     }
     std::FILE* get() const { return file_.get(); }
 
-  private:
+private:
     std::string bytes_;
     File file_;
 };

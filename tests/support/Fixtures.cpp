@@ -26,8 +26,7 @@ void writeImages(const std::string& path, const std::vector<OIIO::ImageSpec>& sp
     auto out = OIIO::ImageOutput::create(path);
     ASSERT_TRUE(out) << OIIO::geterror();
     const int count = static_cast<int>(specs.size());
-    ASSERT_TRUE(count == 1 ? out->open(path, specs[0])
-                           : out->open(path, count, specs.data()))
+    ASSERT_TRUE(count == 1 ? out->open(path, specs[0]) : out->open(path, count, specs.data()))
         << out->geterror();
     for (int s = 0; s < count; ++s) {
         const OIIO::ImageSpec& spec = specs[static_cast<size_t>(s)];

@@ -102,8 +102,8 @@ ProcessResult runHuecast(const std::vector<std::string>& args, const ProcessOpti
             if (!p.revents)
                 continue;
             if (p.fd == in.write) {
-                const ssize_t n = write(in.write, options.input.data() + fed,
-                                        options.input.size() - fed);
+                const ssize_t n =
+                    write(in.write, options.input.data() + fed, options.input.size() - fed);
                 if (n > 0)
                     fed += static_cast<size_t>(n);
                 if (n < 0 && errno != EAGAIN)

@@ -7,20 +7,20 @@
 namespace huecast::test {
 
 struct ProcessResult {
-    int status = -1;     // exit status, or -1 when killed by a signal
-    int signal = 0;      // the signal that ended it, if any
-    std::string out;     // descriptor 1
-    std::string err;     // descriptor 2
-    std::string extra;   // the progress pipe (descriptor 3) when requested
+    int status = -1;   // exit status, or -1 when killed by a signal
+    int signal = 0;    // the signal that ended it, if any
+    std::string out;   // descriptor 1
+    std::string err;   // descriptor 2
+    std::string extra; // the progress pipe (descriptor 3) when requested
 };
 
 struct ProcessOptions {
-    std::string input;            // fed to descriptor 0, which is then closed
-    bool extraPipe = false;       // open descriptor 3 as a pipe whose output lands in extra
-    bool closeStdout = false;     // start the child with descriptor 1 closed
+    std::string input;             // fed to descriptor 0, which is then closed
+    bool extraPipe = false;        // open descriptor 3 as a pipe whose output lands in extra
+    bool closeStdout = false;      // start the child with descriptor 1 closed
     bool stdoutReaderGone = false; // descriptor 1 is a pipe whose read end is already closed
     bool extraReaderGone = false;  // descriptor 3 is a pipe whose read end is already closed
-    std::string workingDirectory; // empty: inherit
+    std::string workingDirectory;  // empty: inherit
 };
 
 // The path of the built binary.
