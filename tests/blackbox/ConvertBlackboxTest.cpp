@@ -409,6 +409,19 @@ TEST(ConvertBlackbox, StandardInputEndingEarly) {
     }
 }
 
+// Progress may go to the parent's own standard output or error.
+TEST_F(ConvertSequence, ProgressOnStandardOutputOrError) {
+    const std::vector<std::string> base{"convert", "--input",     pattern(), "--src",
+                                        "ACEScg",  "--out-float", out(),     "--progress-fd"};
+    const ProcessResult onOut = runHuecast(withArgs(base, {"1"}));
+    expectSuccess(onOut);
+    EXPECT_EQ(onOut.out, progressLines(3, 3));
+    const ProcessResult onErr = runHuecast(withArgs(base, {"2"}));
+    EXPECT_EQ(onErr.status, 0);
+    EXPECT_EQ(onErr.err, progressLines(3, 3));
+    EXPECT_EQ(onErr.out, "");
+}
+
 TEST_F(ConvertSequence, LostReadersEndTheRunWithOutputError) {
     const std::vector<std::string> base{"convert", "--input", pattern(), "--src", "ACEScg"};
     ProcessOptions goneStdout;
@@ -493,6 +506,21 @@ TEST_F(ConvertSequence, CorruptFrameStopsTheRunAfterEarlierOutputs) {
     expectFailure(result, errorLine("input_error", "Cannot read the image pixels."), 3);
     EXPECT_EQ(namesIn(out()), std::vector<std::string>{"frame.1.exr"});
     EXPECT_EQ(result.extra, progressLines(1, 3));
+}
+
+// The PNG decoder prints its own complaint about a cut-off file; only our line may be seen.
+TEST(ConvertBlackbox, LibraryMessagesNeverReachTheParent) {
+    TempDir dir;
+    const std::string png = (dir / "cut.png").string();
+    test::writeImage(png, test::rgbSpec(64, 32, OIIO::TypeDesc::UINT8), [](int x, int y, int c) {
+        return static_cast<float>((x * 7 + y * 13 + c * 29) % 256) / 255.0f;
+    });
+    const std::string bytes = test::readBytes(png);
+    test::writeText(png, bytes.substr(0, bytes.size() / 2));
+    const ProcessResult result =
+        runHuecast({"convert", "--input", png, "--src", "ACEScg", "--out-yuv", "-"});
+    expectFailure(result, errorLine("input_error", "Cannot read the image pixels."), 3);
+    EXPECT_EQ(result.out, "");
 }
 
 TEST(ConvertBlackbox, OutputBesideTheInputMustNotReplaceIt) {
