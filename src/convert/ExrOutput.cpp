@@ -3,6 +3,7 @@
 #include "convert/ExrOutput.h"
 
 #include "cli/Error.h"
+#include "convert/PendingFile.h"
 
 #include <OpenImageIO/filesystem.h>
 
@@ -29,18 +30,13 @@ void writeExrFrame(const FloatFrame& frame, const std::string& outputDir, int32_
     if (!inputPath.empty() && fs::exists(finalPath) && fs::equivalent(finalPath, inputPath))
         throw Error::badArguments("Select an output directory separate from the input.");
 
-    const fs::path temporary =
-        directory / OIIO::Filesystem::unique_path(".frame-%%%%%%%%%%%%%%%%.exr");
-    if (!frame.write(temporary.string(), OIIO::TypeDesc::FLOAT, "", nullptr)) {
+    PendingFile temporary(directory / OIIO::Filesystem::unique_path(".frame-%%%%%%%%%%%%%%%%.exr"));
+    if (!frame.write(temporary.path().string(), OIIO::TypeDesc::FLOAT, "", nullptr)) {
         (void)frame.geterror();
-        fs::remove(temporary, error);
         throw Error::outputError();
     }
-    fs::rename(temporary, finalPath, error);
-    if (error) {
-        fs::remove(temporary, error);
+    if (!temporary.moveTo(finalPath))
         throw Error::outputError();
-    }
 }
 
 } // namespace huecast
