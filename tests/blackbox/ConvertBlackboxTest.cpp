@@ -508,6 +508,23 @@ TEST_F(ConvertSequence, CorruptFrameStopsTheRunAfterEarlierOutputs) {
     EXPECT_EQ(result.extra, progressLines(1, 3));
 }
 
+TEST(ConvertBlackbox, FrameDisappearingMidRunStopsTheRun) {
+    TempDir dir;
+    for (const char* name : {"plate.1.exr", "plate.2.exr", "plate.3.exr"})
+        test::writeImage((dir / name).string(), test::rgbSpec(256, 256));
+    ProcessOptions options;
+    options.extraPipe = true;
+    // Frame 1's YUV is larger than the pipe, so the run waits inside frame 1 while frame 2 goes.
+    options.whenStdoutFull = [&] { fs::remove(dir / "plate.2.exr"); };
+    const ProcessResult result =
+        runHuecast({"convert", "--input", (dir / "plate.%d.exr").string(), "--src", "ACEScg",
+                    "--out-yuv", "-", "--progress-fd", "3"},
+                   options);
+    expectFailure(result, errorLine("input_error", "Cannot open the image."), 3);
+    EXPECT_EQ(result.out.size(), yuvSize(256, 256));
+    EXPECT_EQ(result.extra, progressLines(1, 3));
+}
+
 // The PNG decoder prints its own complaint about a cut-off file; only our line may be seen.
 TEST(ConvertBlackbox, LibraryMessagesNeverReachTheParent) {
     TempDir dir;

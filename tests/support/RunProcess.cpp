@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +76,15 @@ ProcessResult runHuecast(const std::vector<std::string>& args, const ProcessOpti
         closeFd(out.read);
     if (!options.extraPipe || options.extraReaderGone)
         closeFd(extra.read);
+
+    if (options.whenStdoutFull && out.read >= 0) {
+        const int capacity = fcntl(out.read, F_GETPIPE_SZ);
+        int queued = 0;
+        while (ioctl(out.read, FIONREAD, &queued) == 0 && queued < capacity &&
+               waitpid(pid, nullptr, WNOHANG) == 0)
+            usleep(1000);
+        options.whenStdoutFull();
+    }
 
     // Feed stdin and drain the outputs together so that no side blocks the other.
     ProcessResult result;

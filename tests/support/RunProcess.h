@@ -1,6 +1,7 @@
 // Runs the built huecast binary as a child process and collects everything it says.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct ProcessOptions {
     bool stdoutReaderGone = false; // descriptor 1 is a pipe whose read end is already closed
     bool extraReaderGone = false;  // descriptor 3 is a pipe whose read end is already closed
     std::string workingDirectory;  // empty: inherit
+    // Called once the child is blocked on a full standard output pipe (it has produced at
+    // least a pipe's worth of output), before anything is read from it.
+    std::function<void()> whenStdoutFull;
 };
 
 // The path of the built binary.
