@@ -9,27 +9,36 @@
 
 namespace huecast {
 
+namespace {
+
 static_assert(sizeof(size_t) == sizeof(uint64_t), "progress numbers are printed as %zu");
+
+// The line's length in buffer, or -1 when formatting failed.
+int formatInto(char (&buffer)[64], uint64_t frame, uint64_t total) {
+    const int length = std::snprintf(buffer, sizeof buffer, "{\"frame\":%zu,\"of\":%zu}\n",
+                                     static_cast<size_t>(frame), static_cast<size_t>(total));
+    return length < 0 || length >= static_cast<int>(sizeof buffer) ? -1 : length;
+}
+
+} // namespace
 
 std::string formatProgressLine(uint64_t frame, uint64_t total) {
     char buffer[64];
-    const int length = std::snprintf(buffer, sizeof buffer, "{\"frame\":%zu,\"of\":%zu}\n",
-                                     static_cast<size_t>(frame), static_cast<size_t>(total));
-    if (length < 0 || length >= static_cast<int>(sizeof buffer))
-        return {};
-    return {buffer, static_cast<size_t>(length)};
+    const int length = formatInto(buffer, frame, total);
+    return length < 0 ? std::string() : std::string(buffer, static_cast<size_t>(length));
 }
 
-bool writeProgressLine(int descriptor, uint64_t frame, uint64_t total) {
-    const std::string line = formatProgressLine(frame, total);
-    if (line.empty())
+bool writeProgressLine(int descriptor, uint64_t frame, uint64_t total) noexcept {
+    char buffer[64];
+    const int length = formatInto(buffer, frame, total);
+    if (length < 0)
         return false;
     const int fd = processDescriptor(descriptor);
     ssize_t written;
     do {
-        written = ::write(fd, line.data(), line.size());
+        written = ::write(fd, buffer, static_cast<size_t>(length));
     } while (written < 0 && errno == EINTR);
-    return written == static_cast<ssize_t>(line.size());
+    return written == length;
 }
 
 } // namespace huecast

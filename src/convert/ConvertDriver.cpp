@@ -28,9 +28,8 @@ void resizeInLinearLight(FloatFrame& frame, const FrameSize& size, const std::st
         config->isColorSpaceLinear(sourceSpace.c_str(), OCIO::REFERENCE_SPACE_SCENE);
     if (!linear)
         applyInParallel(buildSpaceConversion(config, sourceSpace, sceneLinear), frame);
-    FloatFrame target(OIIO::ImageSpec(size.width, size.height, 3, OIIO::TypeDesc::FLOAT),
-                      OIIO::InitializePixels::Yes);
-    if (!OIIO::ImageBufAlgo::resize(target, frame)) {
+    FloatFrame target = makeFloatFrame(size.width, size.height);
+    if (!framePixels(target) || !OIIO::ImageBufAlgo::resize(target, frame)) {
         (void)target.geterror();
         throw Error::inputError("Cannot resize the frame.");
     }

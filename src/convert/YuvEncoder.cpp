@@ -79,37 +79,33 @@ void encodeLumaFast(const float* rgb, size_t pixelCount, uint8_t* luma) {
     }
 }
 
-void encodeLumaDithered(const float* rgb, int width, int height, DitherGenerator& generator,
+void encodeLumaDithered(const float* rgb, size_t width, size_t height, DitherGenerator& generator,
                         uint8_t* luma) {
     DitherWalk walk;
-    for (int row = 0; row < height; ++row) {
+    for (size_t row = 0; row < height; ++row) {
         walk.start(generator);
-        for (int column = 0; column < width; ++column) {
-            const size_t i =
-                static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
+        for (size_t i = row * width; i < (row + 1) * width; ++i) {
             const float value = lumaOf(rgb + 3 * i) * 219.0f + 16.0f;
             luma[i] = toCode(value + walk.step(generator), 16.0f, 235.0f);
         }
     }
 }
 
-void encodeChroma(const float* rgb, int width, int height, DitherGenerator* generator, uint8_t* cb,
-                  uint8_t* cr) {
-    const int chromaWidth = (width + 1) / 2;
-    const int chromaHeight = (height + 1) / 2;
+void encodeChroma(const float* rgb, size_t width, size_t height, DitherGenerator* generator,
+                  uint8_t* cb, uint8_t* cr) {
+    const size_t chromaWidth = (width + 1) / 2;
+    const size_t chromaHeight = (height + 1) / 2;
     DitherWalk walk;
-    for (int i = 0; i < chromaHeight; ++i) {
+    for (size_t i = 0; i < chromaHeight; ++i) {
         if (generator)
             walk.start(*generator);
-        for (int j = 0; j < chromaWidth; ++j) {
+        for (size_t j = 0; j < chromaWidth; ++j) {
             float cbSum = 0.0f;
             float crSum = 0.0f;
             int count = 0;
-            for (int y = 2 * i; y < std::min(2 * i + 2, height); ++y) {
-                for (int x = 2 * j; x < std::min(2 * j + 2, width); ++x) {
-                    const float* p =
-                        rgb + 3 * (static_cast<size_t>(y) * static_cast<size_t>(width) +
-                                   static_cast<size_t>(x));
+            for (size_t y = 2 * i; y < std::min(2 * i + 2, height); ++y) {
+                for (size_t x = 2 * j; x < std::min(2 * j + 2, width); ++x) {
+                    const float* p = rgb + 3 * (y * width + x);
                     const float luma = lumaOf(p);
                     cbSum += p[2] - luma;
                     crSum += p[0] - luma;
@@ -117,8 +113,7 @@ void encodeChroma(const float* rgb, int width, int height, DitherGenerator* gene
                 }
             }
             const auto n = static_cast<float>(count);
-            const size_t at =
-                static_cast<size_t>(i) * static_cast<size_t>(chromaWidth) + static_cast<size_t>(j);
+            const size_t at = i * chromaWidth + j;
             float cbValue = (cbSum * 112.0f) / (n * 0.9278f) + 128.0f;
             if (generator)
                 cbValue += walk.step(*generator);
@@ -140,9 +135,10 @@ void encodeLumaScalar(const float* rgb, size_t pixelCount, uint8_t* luma) {
 
 std::vector<uint8_t> encodeYuvFrame(const float* rgb, int width, int height, int32_t frameNumber,
                                     bool dither) {
-    const size_t lumaSize = static_cast<size_t>(width) * static_cast<size_t>(height);
-    const size_t chromaSize =
-        static_cast<size_t>((width + 1) / 2) * static_cast<size_t>((height + 1) / 2);
+    const auto w = static_cast<size_t>(width);
+    const auto h = static_cast<size_t>(height);
+    const size_t lumaSize = w * h;
+    const size_t chromaSize = ((w + 1) / 2) * ((h + 1) / 2);
     std::vector<uint8_t> bytes(lumaSize + 2 * chromaSize);
     uint8_t* luma = bytes.data();
     uint8_t* cb = luma + lumaSize;
@@ -150,11 +146,11 @@ std::vector<uint8_t> encodeYuvFrame(const float* rgb, int width, int height, int
 
     DitherGenerator generator(frameNumber);
     if (dither) {
-        encodeLumaDithered(rgb, width, height, generator, luma);
-        encodeChroma(rgb, width, height, &generator, cb, cr);
+        encodeLumaDithered(rgb, w, h, generator, luma);
+        encodeChroma(rgb, w, h, &generator, cb, cr);
     } else {
         encodeLumaFast(rgb, lumaSize, luma);
-        encodeChroma(rgb, width, height, nullptr, cb, cr);
+        encodeChroma(rgb, w, h, nullptr, cb, cr);
     }
     return bytes;
 }

@@ -6,6 +6,7 @@
 #include <OpenImageIO/imagebufalgo.h>
 
 #include <cstddef>
+#include <cstring>
 
 namespace huecast {
 
@@ -25,11 +26,19 @@ bool readChannels(SourceImage& image, const OIIO::ImageSpec& header, int subimag
     return image.input->read_image(subimage, 0, first, first + count, OIIO::TypeDesc::FLOAT, span);
 }
 
+// The library's own zero fill aborts the process when the allocation failed; filling here
+// lets callers see the missing pixels and report them.
+FloatFrame makeZeroedBuffer(const OIIO::ImageSpec& spec) {
+    FloatFrame buffer(spec, OIIO::InitializePixels::No);
+    if (void* pixels = buffer.localpixels())
+        std::memset(pixels, 0, spec.image_bytes());
+    return buffer;
+}
+
 } // namespace
 
 FloatFrame makeFloatFrame(int width, int height) {
-    return FloatFrame(OIIO::ImageSpec(width, height, 3, OIIO::TypeDesc::FLOAT),
-                      OIIO::InitializePixels::Yes);
+    return makeZeroedBuffer(OIIO::ImageSpec(width, height, 3, OIIO::TypeDesc::FLOAT));
 }
 
 FloatFrame readFloatFrame(SourceImage& image) {
@@ -66,8 +75,9 @@ FloatFrame readFloatFrame(SourceImage& image) {
     const OIIO::ROI display(header.full_x, header.full_x + header.full_width, header.full_y,
                             header.full_y + header.full_height, header.full_z,
                             header.full_z + header.full_depth, 0, 3);
-    FloatFrame cut = OIIO::ImageBufAlgo::cut(frame, display);
-    if (cut.has_error()) {
+    // The cut goes into a buffer allocated here, so that a failed allocation is reported.
+    FloatFrame cut = makeZeroedBuffer(OIIO::ImageSpec(display, OIIO::TypeDesc::FLOAT));
+    if (!framePixels(cut) || !OIIO::ImageBufAlgo::cut(cut, frame, display) || cut.has_error()) {
         (void)cut.geterror();
         throw Error::inputError("Cannot read the display window.");
     }

@@ -525,6 +525,35 @@ TEST(ConvertBlackbox, FrameDisappearingMidRunStopsTheRun) {
     EXPECT_EQ(result.extra, progressLines(1, 3));
 }
 
+// Buffers far beyond any address space: the run must end with its error line, not abort.
+TEST(ConvertBlackbox, FramesTooLargeToAllocate) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator aborts instead of failing the allocation";
+#endif
+    TempDir dir;
+    const std::string huge = "1000000000x700000000";
+    OIIO::ImageSpec vast = test::rgbSpec(2, 2);
+    vast.full_width = 1000000000;
+    vast.full_height = 700000000;
+    test::writeImage((dir / "vast.exr").string(), vast);
+    test::writeImage((dir / "small.exr").string(), test::rgbSpec(4, 4));
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--input", (dir / "vast.exr").string()}, "Cannot read the display window."},
+        {{"--input", (dir / "small.exr").string(), "--size", huge}, "Cannot resize the frame."},
+        {{"--stdin-float", huge, "--frames", "1"}, "Cannot allocate the input frame."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const ProcessResult result = runHuecast(
+            withArgs(withArgs({"convert"}, c.args), {"--src", "ACEScg", "--out-yuv", "-"}));
+        expectFailure(result, errorLine("input_error", c.message), 3);
+        EXPECT_EQ(result.out, "");
+    }
+}
+
 // The PNG decoder prints its own complaint about a cut-off file; only our line may be seen.
 TEST(ConvertBlackbox, LibraryMessagesNeverReachTheParent) {
     TempDir dir;
