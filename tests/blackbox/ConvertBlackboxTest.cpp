@@ -525,6 +525,66 @@ TEST(ConvertBlackbox, FrameDisappearingMidRunStopsTheRun) {
     EXPECT_EQ(result.extra, progressLines(1, 3));
 }
 
+// A configuration of our own: plates are stored at half the scene's light, and the only view
+// shows four times the scene's light.
+const char* const plateConfig = R"(ocio_profile_version: 2
+roles:
+  default: raw
+  scene_linear: scene
+file_rules:
+  - !<Rule> {name: plates, pattern: "*plate*", extension: "*", colorspace: halved}
+  - !<Rule> {name: Default, colorspace: default}
+displays:
+  Screen:
+    - !<View> {name: Bright, colorspace: bright}
+colorspaces:
+  - !<ColorSpace> {name: raw}
+  - !<ColorSpace> {name: scene}
+  - !<ColorSpace>
+    name: halved
+    to_scene_reference: !<MatrixTransform> {matrix: [0.5, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, 1]}
+  - !<ColorSpace>
+    name: bright
+    from_scene_reference: !<MatrixTransform> {matrix: [4, 0, 0, 0, 0, 4, 0, 0, 0, 0, 4, 0, 0, 0, 0, 1]}
+)";
+
+TEST(ConvertBlackbox, OwnConfigurationWithFileRules) {
+    TempDir dir;
+    test::writeText((dir / "plates.ocio").string(), plateConfig);
+    const Pixels pixels = randomPixels(4, 3, 7);
+    writeExr(dir / "plate.exr", pixels);
+    writeExr(dir / "other.exr", pixels);
+    auto args = [&](const std::string& input, const std::string& out) {
+        return std::vector<std::string>{"convert",
+                                        "--input",
+                                        (dir / input).string(),
+                                        "--config",
+                                        (dir / "plates.ocio").string(),
+                                        "--display",
+                                        "Screen",
+                                        "--view",
+                                        "Bright",
+                                        "--out-float",
+                                        (dir / out).string()};
+    };
+    Pixels doubled = pixels;
+    for (float& v : doubled.rgb)
+        v *= 2.0f;
+
+    // The file rule names the plate's space: half the light, shown four times as bright.
+    expectSuccess(runHuecast(args("plate.exr", "a")));
+    expectNear(readExr(dir / "a" / "frame.0.exr"), doubled);
+
+    // Only the default rule matches the other file, so its source must be given.
+    expectFailure(runHuecast(args("other.exr", "b")),
+                  errorLine("unknown_source", "Select the source color space."), 5);
+    EXPECT_FALSE(fs::exists(dir / "b" / "frame.0.exr"));
+    std::vector<std::string> withSource = args("other.exr", "c");
+    withSource.insert(withSource.end(), {"--src", "halved"});
+    expectSuccess(runHuecast(withSource));
+    expectNear(readExr(dir / "c" / "frame.0.exr"), doubled);
+}
+
 // Buffers far beyond any address space: the run must end with its error line, not abort.
 TEST(ConvertBlackbox, FramesTooLargeToAllocate) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
