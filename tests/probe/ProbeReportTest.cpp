@@ -29,8 +29,8 @@ SourceImage image(std::vector<OIIO::ImageSpec> specs, std::vector<ImageLayer> la
     return result;
 }
 
-SourceImage rgbImage(const OIIO::ImageSpec& spec) {
-    return image({spec}, {layer("RGBA", {"R", "G", "B"}, 0)});
+SourceImage rgbImage(const OIIO::ImageSpec& header) {
+    return image({header}, {layer("RGBA", {"R", "G", "B"}, 0)});
 }
 
 const InputSet singleFile{{0, "shot.exr"}};
@@ -44,8 +44,8 @@ std::string report(const SourceImage& source, const InputSet& frames = singleFil
 }
 
 TEST(ProbeReport, WritesEveryMemberInOrderOnOneLine) {
-    OIIO::ImageSpec spec(1920, 1080, 4, OIIO::TypeDesc::HALF);
-    SourceImage source = image({spec}, {layer("RGBA", {"R", "G", "B", "A"}, 0)});
+    OIIO::ImageSpec header(1920, 1080, 4, OIIO::TypeDesc::HALF);
+    SourceImage source = image({header}, {layer("RGBA", {"R", "G", "B", "A"}, 0)});
     EXPECT_EQ(report(source, singleFile, {"ACEScg", "file_rules"}),
               R"({"width":1920,"height":1080,"displayWindow":{"x":0,"y":0,"width":1920,)"
               R"("height":1080},"dataWindow":{"x":0,"y":0,"width":1920,"height":1080},)"
@@ -126,11 +126,11 @@ class ProbeReportBitDepth : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(ProbeReportBitDepth, FollowsTheRedChannelTypeUnlessTheReaderSaysOtherwise) {
     const DepthCase& c = GetParam();
-    OIIO::ImageSpec spec(2, 2, 4, c.format);
-    spec.channelformats = c.channelFormats;
+    OIIO::ImageSpec header(2, 2, 4, c.format);
+    header.channelformats = c.channelFormats;
     if (c.bitsPerSample)
-        spec.attribute("oiio:BitsPerSample", c.bitsPerSample);
-    const SourceImage source = image({spec}, {layer("RGBA", {"R", "G", "B", "A"}, c.red)});
+        header.attribute("oiio:BitsPerSample", c.bitsPerSample);
+    const SourceImage source = image({header}, {layer("RGBA", {"R", "G", "B", "A"}, c.red)});
     EXPECT_PRED2(contains, report(source),
                  ",\"bitDepth\":" + std::to_string(c.expected) + ",\"colorSpaceHint\"");
 }
@@ -174,10 +174,10 @@ class ProbeReportPixelAspect : public ::testing::TestWithParam<AspectCase> {};
 
 TEST_P(ProbeReportPixelAspect, WritesTheFloatInShortGeneralNotation) {
     const AspectCase& c = GetParam();
-    OIIO::ImageSpec spec(2, 2, 3, OIIO::TypeDesc::HALF);
+    OIIO::ImageSpec header(2, 2, 3, OIIO::TypeDesc::HALF);
     if (c.present)
-        spec.attribute("PixelAspectRatio", c.value);
-    const std::string line = report(rgbImage(spec));
+        header.attribute("PixelAspectRatio", c.value);
+    const std::string line = report(rgbImage(header));
     EXPECT_TRUE(line.ends_with(std::string(",\"pixelAspect\":") + c.written + "}\n")) << line;
 }
 
@@ -203,9 +203,9 @@ TEST(ProbeReport, MissingHintIsNullForBothMembers) {
 }
 
 TEST(ProbeReport, QuotesOddNamesAndStaysOneLine) {
-    OIIO::ImageSpec spec(2, 2, 3, OIIO::TypeDesc::HALF);
-    const SourceImage source =
-        image({spec}, {layer("a\"b\\c\td\ne", {"a\"b\\c\td\ne.R", "\xc3\xa9t\xc3\xa9.G", "B"}, 0)});
+    OIIO::ImageSpec header(2, 2, 3, OIIO::TypeDesc::HALF);
+    const SourceImage source = image(
+        {header}, {layer("a\"b\\c\td\ne", {"a\"b\\c\td\ne.R", "\xc3\xa9t\xc3\xa9.G", "B"}, 0)});
     const std::string line = report(source, singleFile, {"sp\"ace\n", "file_rules"});
     EXPECT_PRED2(contains, line,
                  R"("layers":[{"name":"a\"b\\c\u0009d\u000ae",)"

@@ -44,8 +44,9 @@ void writeImages(const std::string& path, const std::vector<OIIO::ImageSpec>& sp
     ASSERT_TRUE(out->close()) << out->geterror();
 }
 
-void writeImage(const std::string& path, const OIIO::ImageSpec& spec, const PixelFunction& value) {
-    writeImages(path, {spec}, value);
+void writeImage(const std::string& path, const OIIO::ImageSpec& header,
+                const PixelFunction& value) {
+    writeImages(path, {header}, value);
 }
 
 void writeText(const std::string& path, const std::string& text) {

@@ -16,8 +16,8 @@ using PixelFunction = std::function<float(int x, int y, int c)>;
 float patternValue(int x, int y, int c);
 
 // Writes one image (or, with several specs, one multi-part OpenEXR file); pixels come from
-// value, converted to each spec's format. Fails the test on error.
-void writeImage(const std::string& path, const OIIO::ImageSpec& spec,
+// value, converted to each header's format. Fails the test on error.
+void writeImage(const std::string& path, const OIIO::ImageSpec& header,
                 const PixelFunction& value = patternValue);
 void writeImages(const std::string& path, const std::vector<OIIO::ImageSpec>& specs,
                  const PixelFunction& value = patternValue);
