@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # Builds the Debian unstable root that provides the library versions huecast targets
-# (OpenImageIO 3.2, OpenColorIO 2.6, OpenEXR 3.4) next to the host's older ones.
-# Idempotent: the root is rebuilt only when this recipe changes.
+# (OpenImageIO 3.2, OpenColorIO 2.6, OpenEXR 3.4), pinned in scripts/library-versions,
+# next to the host's older ones. Idempotent: the root is rebuilt only when its recipe changes.
 set -euo pipefail
 
-ROOT=${HUECAST_ROOT:-/opt/huecast-root}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/lib/apt-mirror.sh"
+source "$here/lib/root-guard.sh"
+
+ROOT=$(canonical_root "${HUECAST_ROOT:-/opt/huecast-root}") || exit 1
 stamp="$ROOT/.huecast-recipe"
-recipe=$(sha256sum "$here/build-root.sh" | cut -d' ' -f1)
+recipe=$(cat "$here/build-root.sh" "$here/library-versions" "$here/lib/apt-mirror.sh" |
+         sha256sum | cut -d' ' -f1)
+mapfile -t pins < <(grep -v -e '^#' -e '^[[:space:]]*$' "$here/library-versions")
 
 if [[ -f "$stamp" && "$(cat "$stamp")" == "$recipe" ]]; then
     exit 0
 fi
 
-# Use the mirror the host's apt already uses.
-mirror=$(cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null |
-         awk '$1 == "URIs:" || $1 == "deb" { print $2 }' | grep -v security | head -n 1 || true)
+mirror=$(apt_mirror || true)
 if [[ -z "$mirror" ]]; then
     echo "build-root: no apt mirror found in the host's sources" >&2
     exit 1
@@ -26,8 +29,8 @@ if ! command -v debootstrap >/dev/null; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap >/dev/null
 fi
 
-rm -rf "$ROOT"
-mkdir -p "$(dirname "$ROOT")"
+echo "build-root: building $ROOT from $mirror"
+remove_root "$ROOT"
 debootstrap --variant=minbase sid "$ROOT" "$mirror" >/dev/null
 
 cat >"$ROOT/etc/apt/sources.list" <<SOURCES
@@ -46,11 +49,24 @@ chroot_apt() {
     chroot "$ROOT" env DEBIAN_FRONTEND=noninteractive PATH=/usr/sbin:/usr/bin:/sbin:/bin "$@"
 }
 chroot_apt apt-get update -qq
+
+# One clear line per pinned version the archive no longer carries.
+missing=0
+for pin in "${pins[@]}"; do
+    name=${pin%%=*} version=${pin#*=}
+    if ! chroot_apt apt-cache madison "$name" | awk -F' *\\| *' -v v="$version" '$2 == v { f = 1 } END { exit !f }'; then
+        echo "build-root: the archive no longer carries $name $version" >&2
+        missing=1
+    fi
+done
+((missing == 0)) || exit 1
+
 chroot_apt apt-get install -y -qq --no-install-recommends \
     g++ cmake ninja-build pkg-config libgtest-dev ca-certificates time \
-    libopenexr-dev \
-    libopenimageio-dev/experimental libopencolorio-dev/experimental \
-    openimageio-tools/experimental ffmpeg >/dev/null
+    "${pins[@]}" ffmpeg \
+    groff-base patchelf python3-jsonschema >/dev/null
 chroot_apt apt-get clean
 
+echo "build-root: pinned libraries:"
+chroot_apt dpkg-query -W -f '  ${Package} ${Version}\n' "${pins[@]%%=*}"
 echo "$recipe" >"$stamp"
