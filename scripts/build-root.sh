@@ -64,7 +64,7 @@ done
 chroot_apt apt-get install -y -qq --no-install-recommends \
     g++ cmake ninja-build pkg-config libgtest-dev ca-certificates time \
     "${pins[@]}" ffmpeg \
-    groff-base patchelf python3-jsonschema >/dev/null
+    groff-base patchelf python3-jsonschema clang libclang-rt-dev >/dev/null
 chroot_apt apt-get clean
 
 echo "build-root: pinned libraries:"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main job on a built-in sample: builds huecast, generates a short synthetic ACEScg
-# sequence, probes it, converts it to YUV on standard output and to display-referred OpenEXR.
-# Everything lands in out/demo.
+# sequence, probes it, converts it to YUV on standard output and to display-referred OpenEXR,
+# and lays the YUV frames out as a contact sheet. Everything lands in out/demo.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -32,6 +32,12 @@ build/huecast convert --input "$demo/sample.%04d.exr" --size 640x360 --out-yuv -
     --progress-fd 3 3>&1 >"$demo/sample-640x360.yuv"
 echo "wrote $demo/sample-640x360.yuv ($(stat -c %s "$demo/sample-640x360.yuv") bytes," \
      "8 frames of 640x360 I420)"
+# Raw YUV carries no colour tags, so the step to RGB is told the matrix and range: BT.709, limited.
+thumbnails="scale=320:180:in_color_matrix=bt709:in_range=tv:out_range=pc,format=rgb24"
+./scripts/in-root.sh ffmpeg -v error -f rawvideo -pix_fmt yuv420p -s 640x360 \
+    -i "$demo/sample-640x360.yuv" -vf "$thumbnails,tile=4x2:margin=8:padding=8" \
+    -frames:v 1 -y "$demo/contact-sheet.png"
+echo "wrote $demo/contact-sheet.png (the YUV frames as 320x180 thumbnails, 4x2)"
 echo "convert to display-referred OpenEXR:"
 build/huecast convert --input "$demo/sample.%04d.exr" --out-float "$demo/display"
 ls "$demo/display"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds huecast and runs every test: a formatting check, a warnings-as-errors build with the
-# whole suite, the suite again under AddressSanitizer with UndefinedBehaviorSanitizer, and the
-# threaded parts under ThreadSanitizer. Sets up the library root first when it is missing or out of date.
+# whole suite, the suite again under AddressSanitizer with UndefinedBehaviorSanitizer, the
+# threaded parts under ThreadSanitizer, and the release artefacts on a clean Debian 12 root.
+# Sets up the library root first when it is missing or out of date.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -13,7 +14,7 @@ if ! command -v clang-format >/dev/null; then
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang-format >/dev/null
 fi
-git ls-files -z 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' |
+git ls-files -z 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'packaging/*.c' |
     xargs -0 clang-format --dry-run --Werror
 
 run_suite() {
@@ -35,3 +36,5 @@ run_suite build-asan "address,undefined"
 # exercise the uninstrumented libraries' own pools.
 echo "== parallel colour application and convert runs under ThreadSanitizer"
 run_suite build-tsan "thread" "-R 'ColorProcessor|PlanRowBands|Convert'"
+echo "== release artefacts on a clean Debian 12 machine"
+./scripts/test-release.sh

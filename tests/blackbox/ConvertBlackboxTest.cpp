@@ -31,6 +31,7 @@ namespace huecast {
 namespace {
 
 using test::errorLine;
+using test::namesIn;
 using test::ProcessOptions;
 using test::ProcessResult;
 using test::runHuecast;
@@ -158,16 +159,6 @@ std::string planar(const Pixels& pixels) {
         for (size_t i = channel; i < pixels.rgb.size(); i += 3)
             bytes.append(reinterpret_cast<const char*>(&pixels.rgb[i]), sizeof(float));
     return bytes;
-}
-
-std::vector<std::string> namesIn(const fs::path& directory) {
-    std::vector<std::string> names;
-    if (!fs::exists(directory))
-        return names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 void expectSuccess(const ProcessResult& result) {

@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 namespace huecast {
 namespace {
 
+using test::namesIn;
+
 FloatFrame randomFrame(int width, int height, unsigned seed) {
     FloatFrame frame = makeFloatFrame(width, height);
     std::mt19937 rng(seed);
@@ -43,14 +45,6 @@ void expectFileHolds(const fs::path& path, const FloatFrame& frame) {
     std::vector<float> pixels(count);
     ASSERT_TRUE(in->read_image(0, 0, 0, 3, OIIO::TypeDesc::FLOAT, pixels.data())) << in->geterror();
     EXPECT_EQ(std::memcmp(pixels.data(), framePixels(frame), count * sizeof(float)), 0) << path;
-}
-
-std::vector<std::string> namesIn(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 void expectOutputError(const std::function<void()>& write) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace huecast::test {
 
@@ -17,5 +19,8 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The names of the entries of a directory, sorted; none when it does not exist.
+std::vector<std::string> namesIn(const std::filesystem::path& directory);
 
 } // namespace huecast::test

@@ -1,0 +1,353 @@
+// The JSON Schemas in schemas/ against the binary's real probe, error and progress lines, checked
+// by an independent draft 2020-12 validator (python3-jsonschema); and proof that they can fail.
+#include "Fixtures.h"
+#include "RunProcess.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace huecast {
+namespace {
+
+using test::ProcessOptions;
+using test::ProcessResult;
+using test::rgbSpec;
+using test::runHuecast;
+using test::TempDir;
+using TD = OIIO::TypeDesc;
+
+const std::string sourceDir = HUECAST_SOURCE_DIR;
+
+// One verdict per output, in order: "valid" or "invalid: " and the first problem. Every output
+// is a whole stream (all its lines) and is checked line by line against schemas/NAME.schema.json.
+std::vector<std::string> verdicts(const std::string& schema,
+                                  const std::vector<std::string>& outputs) {
+    TempDir dir;
+    std::vector<std::string> argv{"python3", sourceDir + "/tests/support/check_json_lines.py",
+                                  sourceDir + "/schemas/" + schema + ".schema.json"};
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        argv.push_back((dir / ("output." + std::to_string(i))).string());
+        test::writeText(argv.back(), outputs[i]);
+    }
+    const std::string report = (dir / "verdicts").string();
+    const std::string complaints = (dir / "stderr").string();
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, report.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, complaints.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    std::vector<char*> pointers;
+    for (std::string& word : argv)
+        pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "python3", &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start python3 (error " << spawned << ")";
+        return {};
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    // 0: all valid, 1: some invalid; anything else means the check itself did not run.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+        ADD_FAILURE() << "the schema check failed to run: " << test::readBytes(complaints);
+        return {};
+    }
+    std::vector<std::string> lines;
+    std::istringstream text(test::readBytes(report));
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    EXPECT_EQ(lines.size(), outputs.size()) << test::readBytes(complaints);
+    return lines;
+}
+
+void expectAllValid(const std::string& schema, const std::vector<std::string>& outputs) {
+    ASSERT_FALSE(outputs.empty());
+    const std::vector<std::string> found = verdicts(schema, outputs);
+    ASSERT_EQ(found.size(), outputs.size());
+    for (size_t i = 0; i < outputs.size(); ++i)
+        EXPECT_EQ(found[i], "valid") << "output " << i << ": " << outputs[i];
+}
+
+TEST(SchemaBlackbox, ProbeLinesOfEveryKindOfInputAreValid) {
+    TempDir dir;
+    std::vector<std::string> inputs;
+    const auto add = [&](const std::string& name, const std::vector<OIIO::ImageSpec>& specs) {
+        inputs.push_back((dir / name).string());
+        test::writeImages(inputs.back(), specs);
+    };
+
+    OIIO::ImageSpec single = rgbSpec(4, 3, TD::HALF, {"R", "G", "B", "A"});
+    single.attribute("colorInteropID", "lin_ap1_scene");
+    single.attribute("PixelAspectRatio", 1.0925f);
+    add("single.exr", {single});
+
+    // Names with a quote, a backslash, control characters and UTF-8, in part and channel names;
+    // the first part has no colour layer at all.
+    OIIO::ImageSpec depth = rgbSpec(4, 4, TD::FLOAT, {"Z"});
+    depth.attribute("oiio:subimagename", "depth");
+    const std::string prefix = "b\\s\tt\nx\x01";
+    OIIO::ImageSpec odd =
+        rgbSpec(2, 3, TD::HALF, {"R", "G", "B", prefix + ".R", prefix + ".G", prefix + ".B"});
+    odd.attribute("oiio:subimagename", "caf\xc3\xa9 \"\xe2\x9c\x93\"");
+    odd.x = -1;
+    odd.y = 1;
+    odd.full_width = odd.full_height = 4;
+    add("parts.exr", {depth, odd});
+
+    // Far from the origin, larger than the display window, and aspects printed with exponents.
+    for (const float aspect : {2e-05f, 1e+06f}) {
+        OIIO::ImageSpec windows = rgbSpec(9, 7, TD::FLOAT);
+        windows.x = -3;
+        windows.y = -1;
+        windows.full_x = -1000000000;
+        windows.full_y = 5;
+        windows.full_width = 4;
+        windows.full_height = 3;
+        windows.attribute("PixelAspectRatio", aspect);
+        add("windows" + std::to_string(inputs.size()) + ".exr", {windows});
+    }
+
+    OIIO::ImageSpec chromaticities = rgbSpec(2, 2);
+    const float ap0[8] = {0.7347f, 0.2653f, 0.0f, 1.0f, 0.0001f, -0.077f, 0.32168f, 0.33767f};
+    chromaticities.attribute("chromaticities", TD(TD::FLOAT, 8), ap0);
+    add("chromaticities.exr", {chromaticities});
+
+    add("int.tif", {rgbSpec(3, 2, TD::UINT8)});
+    add("float.tif", {rgbSpec(3, 2, TD::FLOAT)});
+    add("image.png", {rgbSpec(3, 2, TD::UINT16)});
+    add("image.hdr", {rgbSpec(3, 2, TD::FLOAT)});
+    OIIO::ImageSpec dpx = rgbSpec(3, 2, TD::UINT16);
+    dpx.attribute("oiio:ColorSpace", "lin_rec709_scene");
+    dpx.attribute("oiio:BitsPerSample", 10);
+    add("linear.dpx", {dpx});
+
+    std::vector<std::vector<std::string>> runs;
+    for (const std::string& input : inputs)
+        runs.push_back({"probe", input, "--json"});
+    // A sequence with a negative frame number and a gap, whole and by range.
+    for (const char* name : {"plate.-001.exr", "plate.0000.exr", "plate.0002.exr"})
+        test::writeImage((dir / name).string(), rgbSpec(2, 2));
+    const std::string pattern = (dir / "plate.%04d.exr").string();
+    runs.push_back({"probe", pattern, "--json"});
+    runs.push_back({"probe", pattern, "--json", "--first", "-1", "--last", "0"});
+
+    std::vector<std::string> lines;
+    for (const std::vector<std::string>& args : runs) {
+        const ProcessResult r = runHuecast(args);
+        EXPECT_EQ(r.status, 0) << args[1] << ": " << r.err;
+        EXPECT_EQ(r.err, "") << args[1];
+        lines.push_back(r.out);
+    }
+    expectAllValid("probe", lines);
+}
+
+struct FailingRun {
+    const char* what;
+    std::vector<std::string> args;
+    const char* code;
+    ProcessOptions options = {};
+};
+
+TEST(SchemaBlackbox, ErrorLinesOfEveryCodeAreValid) {
+    TempDir dir;
+    const std::string image = (dir / "plain.exr").string();
+    test::writeImage(image, rgbSpec(2, 2));
+    for (const char* name : {"shot.1.exr", "shot.3.exr"})
+        test::writeImage((dir / name).string(), rgbSpec(2, 2));
+    const std::string shots = (dir / "shot.%d.exr").string();
+    test::writeText((dir / "text.exr").string(), "not an image\n");
+
+    ProcessOptions closedStdout;
+    closedStdout.closeStdout = true;
+    ProcessOptions progressGone;
+    progressGone.extraPipe = true;
+    progressGone.extraReaderGone = true;
+    ProcessOptions shortFrame;
+    shortFrame.input = std::string(7, '\0');
+    const std::vector<std::string> toYuv{"--src", "ACEScg", "--out-yuv", "-"};
+    const auto convert = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "convert");
+        args.insert(args.end(), toYuv.begin(), toYuv.end());
+        return args;
+    };
+
+    const FailingRun runs[] = {
+        {"no command", {}, "bad_arguments"},
+        {"bad size", {"convert", "--size", "0x1080"}, "bad_arguments"},
+        {"range on a file",
+         {"probe", image, "--json", "--first", "1", "--last", "2"},
+         "bad_arguments"},
+        {"two placeholders", {"probe", (dir / "a.%d.%d.exr").string(), "--json"}, "bad_arguments"},
+        {"missing layer", convert({"--input", image, "--layer", "nope"}), "bad_arguments"},
+        {"missing input", {"probe", (dir / "missing.exr").string(), "--json"}, "input_error"},
+        {"not an image", {"probe", (dir / "text.exr").string(), "--json"}, "input_error"},
+        {"gap in range", {"probe", shots, "--json", "--first", "1", "--last", "3"}, "input_error"},
+        {"missing directory",
+         {"probe", (dir / "none/shot.%d.exr").string(), "--json"},
+         "input_error"},
+        {"short stdin frame", convert({"--stdin-float", "2x2", "--frames", "1"}), "input_error",
+         shortFrame},
+        {"probe stdout closed", {"probe", image, "--json"}, "output_error", closedStdout},
+        {"progress reader gone", convert({"--input", image, "--progress-fd", "3"}), "output_error",
+         progressGone},
+        {"no source", {"convert", "--input", image, "--out-yuv", "-"}, "unknown_source"},
+        {"missing config", convert({"--input", image, "--config", (dir / "no.ocio").string()}),
+         "ocio_error"},
+        {"unknown view", convert({"--input", image, "--view", "No Such View"}), "ocio_error"},
+    };
+    const std::map<std::string, int> statuses{{"bad_arguments", 2},
+                                              {"input_error", 3},
+                                              {"output_error", 3},
+                                              {"ocio_error", 4},
+                                              {"unknown_source", 5}};
+
+    std::vector<std::string> lines;
+    for (const FailingRun& run : runs) {
+        SCOPED_TRACE(run.what);
+        const ProcessResult r = runHuecast(run.args, run.options);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, statuses.at(run.code)) << r.err;
+        EXPECT_TRUE(r.err.starts_with(std::string("{\"code\":\"") + run.code + "\"")) << r.err;
+        lines.push_back(r.err);
+    }
+    expectAllValid("error", lines);
+}
+
+TEST(SchemaBlackbox, ProgressLinesAreValid) {
+    TempDir dir;
+    for (const char* name : {"plate.0007.exr", "plate.0008.exr", "plate.0009.exr"})
+        test::writeImage((dir / name).string(), rgbSpec(4, 2));
+    ProcessOptions options;
+    options.extraPipe = true;
+    const ProcessResult files =
+        runHuecast({"convert", "--input", (dir / "plate.%04d.exr").string(), "--src", "ACEScg",
+                    "--out-yuv", "-", "--progress-fd", "3"},
+                   options);
+    options.input = std::string(2 * 2 * 2 * 3 * sizeof(float), '\0');
+    const ProcessResult piped =
+        runHuecast({"convert", "--stdin-float", "2x2", "--frames", "2", "--src", "ACEScg",
+                    "--out-float", (dir / "out").string(), "--progress-fd", "3"},
+                   options);
+    for (const ProcessResult* r : {&files, &piped}) {
+        EXPECT_EQ(r->status, 0) << r->err;
+        EXPECT_EQ(r->err, "");
+    }
+    // One line per frame; each must pass on its own.
+    EXPECT_EQ(std::count(files.extra.begin(), files.extra.end(), '\n'), 3) << files.extra;
+    EXPECT_EQ(std::count(piped.extra.begin(), piped.extra.end(), '\n'), 2) << piped.extra;
+    expectAllValid("progress", {files.extra, piped.extra});
+}
+
+// A valid line with one piece of text replaced, and whether the result must still pass.
+struct Mutation {
+    const char* from;
+    const char* to;
+    bool valid;
+};
+
+void expectVerdicts(const std::string& schema, const std::string& line,
+                    const std::vector<Mutation>& mutations) {
+    std::vector<std::string> outputs{line};
+    for (const Mutation& m : mutations) {
+        std::string mutated = line;
+        const size_t at = mutated.find(m.from);
+        ASSERT_NE(at, std::string::npos) << m.from; // else the case would test nothing
+        outputs.push_back(mutated.replace(at, std::string(m.from).size(), m.to));
+    }
+    const std::vector<std::string> found = verdicts(schema, outputs);
+    ASSERT_EQ(found.size(), outputs.size());
+    EXPECT_EQ(found[0], "valid") << line;
+    for (size_t i = 1; i < outputs.size(); ++i) {
+        const Mutation& m = mutations[i - 1];
+        if (m.valid)
+            EXPECT_EQ(found[i], "valid") << outputs[i];
+        else
+            EXPECT_TRUE(found[i].starts_with("invalid: ")) << outputs[i] << found[i];
+    }
+}
+
+TEST(SchemaBlackbox, ValidatorRejectsMutatedLines) {
+    const std::string probeLine =
+        R"({"width":1920,"height":1080,"displayWindow":{"x":0,"y":0,"width":1920,"height":1080},)"
+        R"("dataWindow":{"x":0,"y":0,"width":1920,"height":1080},"frames":{"first":0,"last":0,)"
+        R"("count":1},"layers":[{"name":"RGBA","channels":["R","G","B","A"]}],"bitDepth":16,)"
+        R"("colorSpaceHint":"ACEScg","hintSource":"file_rules","pixelAspect":1})"
+        "\n";
+    expectVerdicts(
+        "probe", probeLine,
+        {
+            {R"("height":1080,)", "", false},
+            {R"("width":1920,)", R"("width":"1920",)", false},
+            {R"("x":0,)", R"("x":-2147483649,)", false},
+            {R"("x":0,)", R"("x":-2147483648,)", true},
+            {R"("width":1920,"height":1080},"dataWindow")", R"("width":1920},"dataWindow")", false},
+            {R"("height":1080},"frames")", R"("height":1080,"z":0},"frames")", false},
+            {R"("count":1)", R"("count":0)", false},
+            {R"("first":0)", R"("first":0.5)", false},
+            {R"("bitDepth":16)", R"("bitDepth":null)", false},
+            {R"([{"name":"RGBA","channels":["R","G","B","A"]}])", "[]", false},
+            {R"(["R","G","B","A"])", "[]", false},
+            {R"("name":"RGBA")", R"("name":"")", false},
+            {R"("name":"RGBA")", "\"name\":\"RGB\xff\"", false},
+            {R"("hintSource":"file_rules")", R"("hintSource":"guess")", false},
+            {R"("hintSource":"file_rules")", R"("hintSource":null)", false},
+            {R"("colorSpaceHint":"ACEScg")", R"("colorSpaceHint":null)", false},
+            {R"("ACEScg","hintSource":"file_rules")", R"(null,"hintSource":null)", true},
+            {R"("pixelAspect":1)", R"("pixelAspect":1e-05)", true},
+            {R"("pixelAspect":1)", R"("pixelAspect":-0.5)", true},
+            {R"("pixelAspect":1)", R"("pixelAspect":"1")", false},
+            {R"("pixelAspect":1)", R"("pixelAspect":NaN)", false},
+            {R"("pixelAspect":1)", R"("pixelAspect":1,"fps":24)", false},
+            {"}\n", "} \n", false},
+            {"}\n", "}", false},
+        });
+
+    expectVerdicts("error", "{\"code\":\"input_error\",\"message\":\"Cannot open the image.\"}\n",
+                   {
+                       {"input_error", "fatal_error", false},
+                       {"Cannot open the image.", "Cannot open the image", false},
+                       // A message that belongs to another code.
+                       {"Cannot open the image.", "Select the source color space.", false},
+                       {"Cannot open the image.", "Cannot process the input.", true},
+                       {R"(,"message":"Cannot open the image.")", "", false},
+                       {R"(."})", R"(.","status":3})", false},
+                   });
+
+    expectVerdicts("progress", "{\"frame\":1,\"of\":3}\n",
+                   {
+                       {R"("frame":1)", R"("frame":-1)", false},
+                       {R"("frame":1)", R"("frame":0)", false},
+                       {R"("frame":1)", R"("frame":"1")", false},
+                       {R"("frame":1)", R"("frame":1.5)", false},
+                       {R"("of":3)", R"("of":0)", false},
+                       {R"(,"of":3)", "", false},
+                       {R"("of":3)", R"("of":3,"eta":2)", false},
+                       {R"("frame":1,"of":3)",
+                        R"("frame":18446744073709551615,"of":18446744073709551615)", true},
+                       {R"("of":3)", R"("of":18446744073709551616)", false},
+                       {"}\n", "}\n{\"frame\":2}\n", false},
+                   });
+}
+
+} // namespace
+} // namespace huecast
