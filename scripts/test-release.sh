@@ -96,16 +96,20 @@ in_clean bash -c "
     '/srv/moved bundle/bin/huecast' convert --input '$work/inputs/big.%04d.exr' --src ACEScg --out-float \"\$out/frames\" \
         --progress-fd 3 3>\"\$out/progress\" &
     pid=\$!
-    # Wait for the first frame, then for a temporary file of a later one.
+    # Wait for the first frame, then for a later one being written: an unnamed file, seen only
+    # as an open descriptor (or a hidden temporary file where unnamed files are refused).
+    writing() {
+        readlink /proc/\$pid/fd/* 2>/dev/null | grep -q \"^\$out/frames/\" ||
+            ls -A \"\$out/frames\" 2>/dev/null | grep -q '^\\.'
+    }
     for i in \$(seq 600); do [[ -s \"\$out/progress\" ]] || ! kill -0 \$pid 2>/dev/null && break; sleep 0.1; done
     for i in \$(seq 2000); do
-        ls -A \"\$out/frames\" 2>/dev/null | grep -q '^\\.' || ! kill -0 \$pid 2>/dev/null && break
+        writing || ! kill -0 \$pid 2>/dev/null && break
         sleep 0.01
     done
     tr '\\0' ' ' </proc/\$pid/cmdline | grep -q 'moved bundle/lib/huecast/huecast convert' ||
         { echo 'the started process is not huecast itself' >&2; exit 1; }
-    ls -A \"\$out/frames\" | grep -q '^\\.' ||
-        { echo 'no frame was being written when the signal was due' >&2; exit 1; }
+    writing || { echo 'no frame was being written when the signal was due' >&2; exit 1; }
     kill -TERM \$pid
     wait \$pid
     status=\$?

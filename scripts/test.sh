@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds huecast and runs every test: a formatting check, a warnings-as-errors build with the
 # whole suite, the suite again under AddressSanitizer with UndefinedBehaviorSanitizer, the
-# threaded parts under ThreadSanitizer, and the release artefacts on a clean Debian 12 root.
+# threaded parts under ThreadSanitizer, the release artefacts on a clean Debian 12 root, and a
+# minute of fuzzing per fuzz target.
 # Sets up the library root first when it is missing or out of date.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -14,7 +15,7 @@ if ! command -v clang-format >/dev/null; then
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang-format >/dev/null
 fi
-git ls-files -z 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'packaging/*.c' |
+git ls-files -z 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'fuzz/*.cpp' 'fuzz/*.h' 'packaging/*.c' |
     xargs -0 clang-format --dry-run --Werror
 
 run_suite() {
@@ -32,9 +33,11 @@ echo "== build and tests"
 run_suite build ""
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 run_suite build-asan "address,undefined"
-# Our threads live in the parallel colour application; the rest of the suite would only
-# exercise the uninstrumented libraries' own pools.
+# Our threads: the stages of convert and the row bands of colour, resize and YUV encoding; the rest
+# of the suite would only exercise the uninstrumented libraries' own pools.
 echo "== parallel colour application and convert runs under ThreadSanitizer"
-run_suite build-tsan "thread" "-R 'ColorProcessor|PlanRowBands|Convert'"
+run_suite build-tsan "thread" "-R 'ColorProcessor|PlanRowBands|Convert|Pipeline|YuvEncoder'"
 echo "== release artefacts on a clean Debian 12 machine"
 ./scripts/test-release.sh
+echo "== fuzz targets, one minute each"
+./scripts/fuzz.sh 60

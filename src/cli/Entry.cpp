@@ -3,6 +3,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Error.h"
+#include "cli/FatalSignals.h"
 #include "cli/StandardStreams.h"
 #include "convert/ConvertDriver.h"
 #include "probe/ProbeReport.h"
@@ -18,6 +19,8 @@ namespace huecast {
 int runMain(int argc, const char* const* argv) {
     // A closed pipe must fail the write, not kill the process.
     std::signal(SIGPIPE, SIG_IGN);
+    // A crash inside a decoder or OpenColorIO still ends with the input_error line.
+    installFatalSignalHandlers();
     try {
         const Options options = parseCommandLine(argc, argv);
         isolateStandardStreams();

@@ -1,6 +1,7 @@
 // Private duplicates of the parent's standard output and error.
 #include "cli/StandardStreams.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +11,8 @@ namespace huecast {
 namespace {
 
 int outDescriptor = 1;
-int errDescriptor = 2;
+// Read by the fatal-signal handler (writeStandardError), possibly on another thread.
+std::atomic<int> errDescriptor{2};
 std::FILE* outStream = nullptr;
 bool isolated = false;
 
@@ -29,12 +31,13 @@ void isolateStandardStreams() {
             close(err);
         return;
     }
+    // The error line must never go to /dev/null, not even from a signal in between.
+    errDescriptor.store(err);
     dup2(null, 1);
     dup2(null, 2);
     if (null > 2)
         close(null);
     outDescriptor = out;
-    errDescriptor = err;
     outStream = out >= 0 ? fdopen(out, "w") : nullptr;
     isolated = true;
 }
@@ -43,15 +46,16 @@ int processDescriptor(int descriptor) {
     if (descriptor == 1)
         return outDescriptor;
     if (descriptor == 2)
-        return errDescriptor;
+        return errDescriptor.load();
     return descriptor;
 }
 
 std::FILE* standardOutput() { return isolated ? outStream : stdout; }
 
 void writeStandardError(std::string_view text) {
+    const int descriptor = errDescriptor.load();
     while (!text.empty()) {
-        const ssize_t n = write(errDescriptor, text.data(), text.size());
+        const ssize_t n = write(descriptor, text.data(), text.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

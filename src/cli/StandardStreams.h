@@ -18,7 +18,8 @@ int processDescriptor(int descriptor);
 // The buffered stream on the parent's standard output; null when it was closed at start.
 std::FILE* standardOutput();
 
-// Writes the whole text to the parent's standard error; the result is ignored.
+// Writes the whole text to the parent's standard error; the result is ignored. Only calls write,
+// so it is async-signal-safe (cli/FatalSignals relies on this).
 void writeStandardError(std::string_view text);
 
 } // namespace huecast

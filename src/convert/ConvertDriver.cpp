@@ -1,87 +1,98 @@
-// One frame at a time, in frame order: open, settle the source space, read, resize in
-// linear light, convert for display, output, report progress.
+// Connects a frame source, the display pipeline and a frame sink, overlapping consecutive
+// frames: while frame N is converted, frame N+1 is read and frame N-1 written. Output leaves in
+// frame order from the writer alone, and a failure is reported where the one-frame-at-a-time
+// order would meet it: after every earlier frame's output and progress line.
 #include "convert/ConvertDriver.h"
 
 #include "cli/Error.h"
 #include "cli/Progress.h"
-#include "convert/ColorProcessor.h"
-#include "convert/ExrOutput.h"
-#include "convert/YuvEncoder.h"
-#include "input/InputSet.h"
-#include "input/StdinFrame.h"
-#include "probe/ColorHint.h"
+#include "convert/DisplayPipeline.h"
+#include "convert/FrameSink.h"
+#include "convert/FrameSource.h"
+#include "core/StageThread.h"
 
-#include <OpenImageIO/imagebufalgo.h>
-
+#include <future>
 #include <optional>
 
 namespace huecast {
 
 namespace {
 
-constexpr const char* sceneLinear = "scene_linear";
+struct ReadFrame {
+    std::unique_ptr<OpenedFrame> opened;
+    FloatFrame pixels;
+    OCIO::ConstCPUProcessorRcPtr processor;
+};
 
-// Resampling mixes neighbouring pixels, which is only right on light-linear values.
-void resizeInLinearLight(FloatFrame& frame, const FrameSize& size, const std::string& sourceSpace,
-                         const OCIO::ConstConfigRcPtr& config) {
-    const bool linear =
-        config->isColorSpaceLinear(sourceSpace.c_str(), OCIO::REFERENCE_SPACE_SCENE);
-    if (!linear)
-        applyInParallel(buildSpaceConversion(config, sourceSpace, sceneLinear), frame);
-    FloatFrame target = makeFloatFrame(size.width, size.height);
-    if (!framePixels(target) || !OIIO::ImageBufAlgo::resize(target, frame)) {
-        (void)target.geterror();
-        throw Error::inputError("Cannot resize the frame.");
-    }
-    if (!linear)
-        applyInParallel(buildSpaceConversion(config, sceneLinear, sourceSpace), target);
-    frame = std::move(target);
+// Open, source space, processor, pixels: the order in which a frame's failures are found.
+ReadFrame readFrame(std::unique_ptr<OpenedFrame> opened, DisplayPipeline& pipeline) {
+    ReadFrame frame;
+    frame.processor = pipeline.processorFor(opened->sourceSpace);
+    frame.pixels = opened->readPixels();
+    frame.opened = std::move(opened);
+    return frame;
 }
 
 } // namespace
 
 void runConvert(const Options& options, const OCIO::ConstConfigRcPtr& config) {
-    InputSet frames;
-    if (!options.stdinSize)
-        frames = resolveInput(options);
-    const size_t total =
-        options.stdinSize ? static_cast<size_t>(options.frameCount) : frames.size();
+    const std::unique_ptr<FrameSource> source = makeFrameSource(options, config);
+    DisplayPipeline pipeline(options, config);
+    const std::unique_ptr<FrameSink> sink = makeFrameSink(options);
+    const size_t total = source->total();
 
-    ColorProcessor processor;
-    std::optional<FrameSize> lastYuvSize;
+    // Frames on standard input are read in turn, while the previous frame is written: a producer
+    // may wait for a frame's output before it sends the next.
+    const bool readAhead = !options.stdinSize;
+    // Declared after everything their jobs use, so they finish before any of it goes.
+    StageThread reader;
+    StageThread writer;
+    const auto startReading = [&] {
+        std::promise<ReadFrame> ready;
+        if (!readAhead) {
+            try {
+                ready.set_value(readFrame(source->next(), pipeline));
+            } catch (...) {
+                ready.set_exception(std::current_exception());
+            }
+            return ready.get_future();
+        }
+        return reader.submit([&] { return readFrame(source->next(), pipeline); });
+    };
+    std::future<void> written; // the previous frame's output and progress line
+    const auto finishWriting = [&] {
+        if (written.valid())
+            written.get();
+    };
+
+    std::future<ReadFrame> reading;
     for (size_t index = 0; index < total; ++index) {
-        std::string sourceSpace = options.srcColorSpace;
-        std::optional<SourceImage> image;
-        if (!options.stdinSize) {
-            image = openSourceImage(frames[index].path, options.layer);
-            if (sourceSpace.empty())
-                sourceSpace = computeColorHint(*image, frames[index].path, config).colorSpace;
+        ReadFrame frame;
+        try {
+            if (!reading.valid())
+                reading = startReading();
+            frame = reading.get();
+            if (readAhead && index + 1 < total)
+                reading = startReading();
+            pipeline.apply(frame.pixels, frame.opened->sourceSpace, frame.processor);
+        } catch (...) {
+            finishWriting(); // an earlier frame's failure comes first
+            throw;
         }
-        if (sourceSpace.empty())
-            throw Error("Select the source color space.", 5, "unknown_source");
-        keepColorProcessorCurrent(processor, config, sourceSpace, options.display, options.view,
-                                  options.lookFile, options.cccid);
-
-        FloatFrame frame = image ? readFloatFrame(*image) : readStdinFloatFrame(*options.stdinSize);
-        const FrameSize frameSize{frame.spec().width, frame.spec().height};
-        if (options.outputSize && frameSize != *options.outputSize)
-            resizeInLinearLight(frame, *options.outputSize, sourceSpace, config);
-        applyInParallel(processor.cpu, frame);
-
-        const int32_t frameNumber = image ? frames[index].frameNumber : static_cast<int32_t>(index);
-        if (options.outYuv) {
-            const FrameSize size{frame.spec().width, frame.spec().height};
-            if (lastYuvSize && size != *lastYuvSize)
-                throw Error::inputError("Select a common output size for the sequence.");
-            writeYuvFrame(frame, frameNumber, options.dither);
-            lastYuvSize = size;
-        } else {
-            writeExrFrame(frame, options.outFloatDir, frameNumber,
-                          image ? frames[index].path : std::string());
+        finishWriting();
+        if (!frame.opened->stillCurrent()) {
+            // Removed or replaced since it was read ahead: read it again where reading one
+            // frame at a time would have opened it, after the previous frame's output.
+            frame = readFrame(source->reopen(*frame.opened), pipeline);
+            pipeline.apply(frame.pixels, frame.opened->sourceSpace, frame.processor);
         }
-        if (options.progressFd >= 0 && !writeProgressLine(options.progressFd, index + 1, total))
-            throw Error::outputError();
+        written = writer.submit([&, frame = std::move(frame), index] {
+            sink->write(frame.pixels, frame.opened->frameNumber, frame.opened->path);
+            if (options.progressFd >= 0 && !writeProgressLine(options.progressFd, index + 1, total))
+                throw Error::outputError();
+        });
     }
+    finishWriting();
 }
 
 } // namespace huecast

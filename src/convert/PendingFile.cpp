@@ -1,11 +1,13 @@
-// Removal of the temporary output on failure, on destruction and on termination signals.
+// Removal of the temporary output on failure, on destruction and on termination signals; an
+// unnamed temporary file where the platform has them.
 #include "convert/PendingFile.h"
 
-#include <array>
-#include <atomic>
-#include <climits>
+#include "core/SignalCleanup.h"
+
+#include <cerrno>
 #include <csignal>
-#include <cstring>
+#include <fcntl.h>
+#include <string>
 #include <system_error>
 #include <unistd.h>
 
@@ -13,13 +15,8 @@ namespace huecast {
 
 namespace {
 
-// What the signal handler may touch: a fixed buffer and a flag.
-std::array<char, PATH_MAX> signalPath{};
-volatile std::sig_atomic_t signalPathSet = 0;
-
 extern "C" void removePendingAndDie(int signalNumber) {
-    if (signalPathSet)
-        unlink(signalPath.data());
+    runSignalCleanup();
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
 }
@@ -41,42 +38,86 @@ void installHandlersOnce() {
     (void)installed;
 }
 
-void registerForSignals(const std::filesystem::path& path) {
-    const std::string& text = path.native();
-    signalPathSet = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (text.size() >= signalPath.size())
-        return;
-    std::memcpy(signalPath.data(), text.c_str(), text.size() + 1);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    signalPathSet = 1;
+// An unnamed file is named by linking its /proc/self/fd entry (linking the descriptor itself,
+// AT_EMPTY_PATH, needs a privilege), so without /proc it could never be put in place.
+bool canNameUnnamedFiles() {
+    static const bool procMounted = access("/proc/self/fd", X_OK) == 0;
+    return procMounted;
 }
 
-void unregisterForSignals() { signalPathSet = 0; }
+// Mode 0666 as for a file the writer creates: the umask and default ACLs apply alike.
+int openUnnamedIn(const std::filesystem::path& directory) {
+    for (;;) {
+        const int fd = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EINTR)
+            return fd;
+    }
+}
 
 } // namespace
 
-PendingFile::PendingFile(std::filesystem::path path) : path_(std::move(path)) {
+PendingFile::PendingFile(std::filesystem::path path, Naming naming) : path_(std::move(path)) {
     installHandlersOnce();
-    registerForSignals(path_);
+    if (naming == Naming::UnnamedWherePossible && canNameUnnamedFiles()) {
+        const std::filesystem::path directory = path_.parent_path();
+        descriptor_ = openUnnamedIn(directory.empty() ? std::filesystem::path(".") : directory);
+        if (descriptor_ >= 0)
+            return; // nothing to remove on a signal until it has a name
+    }
+    registerSignalCleanup(path_);
+    named_ = true;
 }
 
 PendingFile::~PendingFile() {
-    unregisterForSignals();
-    if (pending_) {
+    if (descriptor_ >= 0)
+        close(descriptor_); // an unnamed file vanishes with its last descriptor
+    if (named_) {
+        clearSignalCleanup();
         std::error_code ignored;
         std::filesystem::remove(path_, ignored);
     }
 }
 
 bool PendingFile::moveTo(const std::filesystem::path& finalPath) {
+    const bool moved = descriptor_ >= 0 ? moveUnnamedTo(finalPath) : renameTo(finalPath);
+    if (descriptor_ >= 0) {
+        close(descriptor_);
+        descriptor_ = -1;
+    }
+    return moved;
+}
+
+bool PendingFile::renameTo(const std::filesystem::path& finalPath) {
     std::error_code error;
     std::filesystem::rename(path_, finalPath, error);
     if (error)
-        return false;
-    unregisterForSignals();
-    pending_ = false;
+        return false; // the destructor removes the temporary name
+    clearSignalCleanup();
+    named_ = false;
     return true;
+}
+
+// Gives the unnamed file the name target; 0 or the error number.
+int PendingFile::linkUnnamed(const std::filesystem::path& target) const {
+    const std::string link = "/proc/self/fd/" + std::to_string(descriptor_);
+    return linkat(AT_FDCWD, link.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                            : errno;
+}
+
+bool PendingFile::moveUnnamedTo(const std::filesystem::path& finalPath) {
+    // A free final name is taken by the link itself: the file never has another name.
+    const int error = linkUnnamed(finalPath);
+    if (error != EEXIST)
+        return error == 0;
+    // Replacing a file takes a rename, so the file passes through its hidden name, for the two
+    // calls in between. The name is registered first, so a signal right after the link removes it.
+    registerSignalCleanup(path_);
+    if (linkUnnamed(path_) != 0) {
+        clearSignalCleanup();
+        return false;
+    }
+    named_ = true;
+    return renameTo(finalPath);
 }
 
 } // namespace huecast

@@ -4,8 +4,10 @@
 
 #include "cli/Error.h"
 #include "cli/StandardStreams.h"
+#include "core/RowBands.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace huecast {
@@ -28,6 +30,39 @@ uint8_t toCode(float value, float low, float high) {
     return static_cast<uint8_t>(rounded);
 }
 
+// One xorshift32 step is linear over GF(2): a 32x32 bit matrix, stored as the images of the 32
+// unit vectors. Its powers let a band of rows start where the sequential draws would be.
+using BitMatrix = std::array<uint32_t, 32>;
+
+uint32_t applyMatrix(const BitMatrix& m, uint32_t x) {
+    uint32_t result = 0;
+    for (int bit = 0; x != 0; ++bit, x >>= 1)
+        if (x & 1u)
+            result ^= m[static_cast<size_t>(bit)];
+    return result;
+}
+
+uint32_t xorshift(uint32_t x) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return x;
+}
+
+// The step matrix raised to 2^k, for k from 0 to 63.
+const std::array<BitMatrix, 64>& stepPowers() {
+    static const std::array<BitMatrix, 64> powers = [] {
+        std::array<BitMatrix, 64> p{};
+        for (size_t bit = 0; bit < 32; ++bit)
+            p[0][bit] = xorshift(1u << bit);
+        for (size_t k = 1; k < 64; ++k)
+            for (size_t bit = 0; bit < 32; ++bit)
+                p[k][bit] = applyMatrix(p[k - 1], p[k - 1][bit]);
+        return p;
+    }();
+    return powers;
+}
+
 class DitherGenerator {
 public:
     explicit DitherGenerator(int32_t frameNumber)
@@ -36,10 +71,14 @@ public:
             state_ = 1;
     }
     float uniform() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
+        state_ = xorshift(state_);
         return static_cast<float>(state_ >> 8) * 0x1p-24f;
+    }
+    // The state after count more draws, without drawing them.
+    void skip(uint64_t count) {
+        for (size_t k = 0; count != 0; ++k, count >>= 1)
+            if (count & 1u)
+                state_ = applyMatrix(stepPowers()[k], state_);
     }
 
 private:
@@ -79,10 +118,11 @@ void encodeLumaFast(const float* rgb, size_t pixelCount, uint8_t* luma) {
     }
 }
 
-void encodeLumaDithered(const float* rgb, size_t width, size_t height, DitherGenerator& generator,
-                        uint8_t* luma) {
+// Rows [firstRow, endRow) of the dithered luma plane; generator stands at firstRow's draws.
+void encodeLumaDithered(const float* rgb, size_t width, size_t firstRow, size_t endRow,
+                        DitherGenerator& generator, uint8_t* luma) {
     DitherWalk walk;
-    for (size_t row = 0; row < height; ++row) {
+    for (size_t row = firstRow; row < endRow; ++row) {
         walk.start(generator);
         for (size_t i = row * width; i < (row + 1) * width; ++i) {
             const float value = lumaOf(rgb + 3 * i) * 219.0f + 16.0f;
@@ -91,12 +131,12 @@ void encodeLumaDithered(const float* rgb, size_t width, size_t height, DitherGen
     }
 }
 
-void encodeChroma(const float* rgb, size_t width, size_t height, DitherGenerator* generator,
-                  uint8_t* cb, uint8_t* cr) {
+// Chroma rows [firstRow, endRow); generator, when dithering, stands at firstRow's draws.
+void encodeChroma(const float* rgb, size_t width, size_t height, size_t firstRow, size_t endRow,
+                  DitherGenerator* generator, uint8_t* cb, uint8_t* cr) {
     const size_t chromaWidth = (width + 1) / 2;
-    const size_t chromaHeight = (height + 1) / 2;
     DitherWalk walk;
-    for (size_t i = 0; i < chromaHeight; ++i) {
+    for (size_t i = firstRow; i < endRow; ++i) {
         if (generator)
             walk.start(*generator);
         for (size_t j = 0; j < chromaWidth; ++j) {
@@ -144,14 +184,36 @@ std::vector<uint8_t> encodeYuvFrame(const float* rgb, int width, int height, int
     uint8_t* cb = luma + lumaSize;
     uint8_t* cr = cb + chromaSize;
 
-    DitherGenerator generator(frameNumber);
-    if (dither) {
-        encodeLumaDithered(rgb, w, h, generator, luma);
-        encodeChroma(rgb, w, h, &generator, cb, cr);
-    } else {
-        encodeLumaFast(rgb, lumaSize, luma);
-        encodeChroma(rgb, w, h, nullptr, cb, cr);
-    }
+    // Rows go to bands of the shared pool; each dithered band starts its generator where the
+    // sequential order of draws would stand: 2 + 2w draws per luma row, then 2 + 4cw per chroma
+    // row, so every byte is the same as one pass from the top.
+    const size_t chromaWidth = (w + 1) / 2;
+    const size_t lumaDraws = 2 + 2 * w;
+    const size_t chromaDraws = 2 + 4 * chromaWidth;
+    forEachRowBand(height, [&](int32_t first, int32_t end) {
+        const auto firstRow = static_cast<size_t>(first);
+        const auto endRow = static_cast<size_t>(end);
+        if (!dither) {
+            encodeLumaFast(rgb + 3 * firstRow * w, (endRow - firstRow) * w, luma + firstRow * w);
+            return;
+        }
+        DitherGenerator generator(frameNumber);
+        generator.skip(static_cast<uint64_t>(firstRow) * lumaDraws);
+        encodeLumaDithered(rgb, w, firstRow, endRow, generator, luma);
+    });
+    const auto chromaHeight = static_cast<int32_t>((h + 1) / 2);
+    forEachRowBand(chromaHeight, [&](int32_t first, int32_t end) {
+        const auto firstRow = static_cast<size_t>(first);
+        const auto endRow = static_cast<size_t>(end);
+        if (!dither) {
+            encodeChroma(rgb, w, h, firstRow, endRow, nullptr, cb, cr);
+            return;
+        }
+        DitherGenerator generator(frameNumber);
+        generator.skip(static_cast<uint64_t>(h) * lumaDraws +
+                       static_cast<uint64_t>(firstRow) * chromaDraws);
+        encodeChroma(rgb, w, h, firstRow, endRow, &generator, cb, cr);
+    });
     return bytes;
 }
 

@@ -8,7 +8,9 @@
 #include <filesystem>
 // GCC's sanitizer builds report a false "maybe uninitialized" inside std::regex's own automaton.
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
 #pragma GCC diagnostic pop
 
@@ -45,20 +47,41 @@ std::string canonicalFrameText(int32_t value, int width) {
     return text;
 }
 
+std::optional<SequencePattern> parseSequencePattern(const std::string& fileName) {
+    std::smatch match;
+    if (!std::regex_search(fileName, match, placeholder()))
+        return std::nullopt;
+    SequencePattern pattern{match.prefix().str(), match.suffix().str(), 0};
+    if (std::regex_search(pattern.suffix, placeholder()))
+        throw Error::badArguments("Use one frame number per pattern.");
+    if (match[1].matched)
+        pattern.width = std::stoi(match[1].str());
+    return pattern;
+}
+
+std::optional<int32_t> matchFrameName(const SequencePattern& pattern, std::string_view name) {
+    const auto& [prefix, suffix, width] = pattern;
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(suffix))
+        return std::nullopt;
+    const std::string_view digits =
+        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    int32_t value = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [ptr, ec] = std::from_chars(digits.data(), end, value, 10);
+    if (ec != std::errc() || ptr != end || digits != canonicalFrameText(value, width))
+        return std::nullopt;
+    return value;
+}
+
 InputSet resolveInput(const Options& options) {
     const fs::path input(options.inputPath);
     const std::string name = input.filename().string();
     if (isRegularFile(input))
         return resolveSingleFile(options);
-
-    std::smatch match;
-    if (!std::regex_search(name, match, placeholder()))
+    const std::optional<SequencePattern> pattern = parseSequencePattern(name);
+    if (!pattern)
         return resolveSingleFile(options);
-    const std::string prefix = match.prefix().str();
-    const std::string suffix = match.suffix().str();
-    if (std::regex_search(suffix, placeholder()))
-        throw Error::badArguments("Use one frame number per pattern.");
-    const int width = match[1].matched ? std::stoi(match[1].str()) : 0;
 
     fs::path directory = input.parent_path();
     if (directory.empty())
@@ -67,21 +90,14 @@ InputSet resolveInput(const Options& options) {
     InputSet frames;
     for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
         const std::string entryName = entry.path().filename().string();
-        if (entryName.size() <= prefix.size() + suffix.size() || !entryName.starts_with(prefix) ||
-            !entryName.ends_with(suffix))
+        const std::optional<int32_t> value = matchFrameName(*pattern, entryName);
+        if (!value)
             continue;
-        const std::string digits =
-            entryName.substr(prefix.size(), entryName.size() - prefix.size() - suffix.size());
-        int32_t value = 0;
-        const char* end = digits.data() + digits.size();
-        const auto [ptr, ec] = std::from_chars(digits.data(), end, value, 10);
-        if (ec != std::errc() || ptr != end)
+        if (options.firstFrame && (*value < *options.firstFrame || *value > *options.lastFrame))
             continue;
-        if (options.firstFrame && (value < *options.firstFrame || value > *options.lastFrame))
+        if (!entry.is_regular_file())
             continue;
-        if (digits != canonicalFrameText(value, width) || !entry.is_regular_file())
-            continue;
-        frames.push_back({value, (directory / entryName).string()});
+        frames.push_back({*value, (directory / entryName).string()});
     }
     if (frames.empty())
         throw Error::inputError("No frames match the sequence.");

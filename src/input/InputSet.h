@@ -4,7 +4,9 @@
 #include "cli/CommandLine.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace huecast {
@@ -20,5 +22,20 @@ InputSet resolveInput(const Options& options);
 
 // printf's %0*d of (width, value): the only spelling a frame number may have in a name.
 std::string canonicalFrameText(int32_t value, int width);
+
+// A file name split around its frame-number placeholder; width 0 for %d.
+struct SequencePattern {
+    std::string prefix;
+    std::string suffix;
+    int width = 0;
+};
+
+// The pattern of a file name, or nothing when the name holds no placeholder; throws when it
+// holds more than one.
+std::optional<SequencePattern> parseSequencePattern(const std::string& fileName);
+
+// The frame number a file name stands for under the pattern, when its number is spelled the
+// canonical way.
+std::optional<int32_t> matchFrameName(const SequencePattern& pattern, std::string_view name);
 
 } // namespace huecast

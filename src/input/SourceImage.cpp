@@ -85,9 +85,12 @@ void selectLayer(SourceImage& image, const std::string& layerName) {
     }
 }
 
-SourceImage openSourceImage(const std::string& path, const std::string& layerName) {
+SourceImage openSourceImage(const std::string& path, const std::string& layerName,
+                            OIIO::Filesystem::IOProxy* proxy) {
     SourceImage image;
-    image.input = OIIO::ImageInput::open(path);
+    image.input =
+        proxy ? OIIO::ImageInput::open(path, nullptr, proxy) : OIIO::ImageInput::open(path);
+    image.proxy = proxy;
     if (!image.input) {
         (void)OIIO::geterror(); // the reader's own text is never shown
         throw Error::inputError("Cannot open the image.");

@@ -1,6 +1,7 @@
 // One opened image file: its subimage headers, its layers and the chosen layer.
 #pragma once
 
+#include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
 
 #include <cstdint>
@@ -26,6 +27,8 @@ struct SourceImage {
     std::vector<ImageLayer> layers;
     size_t selected = 0;
     bool ambiguous = false;
+    // Where the bytes come from when not from the file at the path; not owned.
+    OIIO::Filesystem::IOProxy* proxy = nullptr;
 
     const ImageLayer& selectedLayer() const { return layers[selected]; }
     const OIIO::ImageSpec& selectedSpec() const {
@@ -33,7 +36,10 @@ struct SourceImage {
     }
 };
 
-SourceImage openSourceImage(const std::string& path, const std::string& layerName);
+// With a proxy the bytes are read from it, and the path only names the image (its extension
+// picks the reader first); the proxy must outlive the SourceImage.
+SourceImage openSourceImage(const std::string& path, const std::string& layerName,
+                            OIIO::Filesystem::IOProxy* proxy = nullptr);
 
 // Groups a subimage's channels into layers, appending to layers; exposed for tests.
 void addSubimageLayers(const OIIO::ImageSpec& spec, int32_t subimage,

@@ -4,7 +4,9 @@
 
 #include "probe/ColorInteropId.h"
 
+#include <OpenEXR/IexBaseExc.h>
 #include <OpenEXR/ImfHeader.h>
+#include <OpenEXR/ImfIO.h>
 #include <OpenEXR/ImfMultiPartInputFile.h>
 #include <OpenEXR/ImfStandardAttributes.h>
 #include <OpenEXR/ImfStringAttribute.h>
@@ -26,9 +28,36 @@ std::string nonEmptyString(const Imf::Header& header, const char* name) {
     return attribute ? attribute->value() : std::string();
 }
 
-Candidate exrHeaderCandidate(const std::string& path, int part) {
-    Imf::MultiPartInputFile file(path.c_str(), Imf::globalThreadCount(), true);
-    const Imf::Header& header = file.header(part);
+// An image opened from a proxy has its header read from the same proxy. Positioned reads
+// leave the image reader's own position alone.
+class ProxyStream : public Imf::IStream {
+public:
+    explicit ProxyStream(OIIO::Filesystem::IOProxy& proxy)
+        : Imf::IStream(proxy.filename().c_str()), proxy_(proxy) {}
+
+    bool isStatelessRead() const override { return true; }
+    int64_t size() override { return static_cast<int64_t>(proxy_.size()); }
+    int64_t read(void* buffer, uint64_t count, uint64_t offset) override {
+        if (offset >= proxy_.size())
+            return 0;
+        return static_cast<int64_t>(proxy_.pread(buffer, count, static_cast<int64_t>(offset)));
+    }
+    bool read(char bytes[], int count) override {
+        const auto wanted = static_cast<uint64_t>(count);
+        if (count < 0 || read(bytes, wanted, position_) != static_cast<int64_t>(wanted))
+            throw Iex::InputExc("Unexpected end of the image data.");
+        position_ += wanted;
+        return position_ < proxy_.size();
+    }
+    uint64_t tellg() override { return position_; }
+    void seekg(uint64_t position) override { position_ = position; }
+
+private:
+    OIIO::Filesystem::IOProxy& proxy_;
+    uint64_t position_ = 0;
+};
+
+Candidate headerCandidate(const Imf::Header& header) {
     for (const char* name : {"colorInteropID", "oiio:ColorSpace"}) {
         std::string value = nonEmptyString(header, name);
         if (!value.empty())
@@ -41,6 +70,16 @@ Candidate exrHeaderCandidate(const std::string& path, int part) {
             return {std::move(id), "chromaticities"};
     }
     return {};
+}
+
+Candidate exrHeaderCandidate(const SourceImage& image, const std::string& path, int part) {
+    if (image.proxy) {
+        ProxyStream stream(*image.proxy);
+        return headerCandidate(
+            Imf::MultiPartInputFile(stream, Imf::globalThreadCount(), true).header(part));
+    }
+    return headerCandidate(
+        Imf::MultiPartInputFile(path.c_str(), Imf::globalThreadCount(), true).header(part));
 }
 
 OCIO::ConstColorSpaceRcPtr findColorSpace(const OCIO::Config& config, const std::string& name) {
@@ -58,7 +97,7 @@ ColorHint computeColorHint(const SourceImage& image, const std::string& path,
 
     Candidate candidate;
     if (format == "openexr")
-        candidate = exrHeaderCandidate(path, image.selectedLayer().subimage);
+        candidate = exrHeaderCandidate(image, path, image.selectedLayer().subimage);
     else if (format == "hdr")
         candidate = {"lin_rec709_scene", "RGBE"};
     else if (!floatTiff)

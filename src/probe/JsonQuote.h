@@ -1,4 +1,4 @@
-// JSON string literals for arbitrary bytes.
+// JSON string literals for arbitrary bytes: always valid UTF-8 JSON.
 #pragma once
 
 #include <string>

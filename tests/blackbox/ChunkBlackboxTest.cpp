@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 namespace huecast {
 namespace {
 
+using test::exrBytes;
 using test::namesIn;
 using test::ProcessResult;
 using test::runHuecast;
@@ -34,24 +35,6 @@ struct Chunk {
 const Chunk chunks[] = {{1001, 1003}, {1004, 1005}, {1006, 1007}};
 
 std::string exrName(int frame) { return "frame." + std::to_string(frame) + ".exr"; }
-
-// The OpenEXR writer stamps each file's header with the second it was written (the string
-// attribute capDate). Jobs run at different times, so that value is blanked; every other byte,
-// header and compressed pixels alike, must match.
-std::string exrBytes(const fs::path& path) {
-    std::string bytes = test::readBytes(path.string());
-    static const std::string stamp("capDate\0string\0", 15);
-    const size_t at = bytes.find(stamp);
-    if (at == std::string::npos || at + stamp.size() + 4 > bytes.size())
-        return bytes;
-    size_t length = 0;
-    for (size_t i = 4; i-- > 0;) // little-endian byte count
-        length = length << 8 | static_cast<unsigned char>(bytes[at + stamp.size() + i]);
-    const size_t value = at + stamp.size() + 4;
-    if (value + length <= bytes.size())
-        bytes.replace(value, length, length, '#');
-    return bytes;
-}
 
 void expectSuccess(const ProcessResult& result) {
     EXPECT_EQ(result.status, 0);

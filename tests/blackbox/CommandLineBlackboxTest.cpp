@@ -1,11 +1,11 @@
 // The built binary's answer to bad command lines, unusable configurations and lost outputs.
+#include "CaseNames.h"
 #include "Fixtures.h"
 #include "RunProcess.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <fcntl.h>
 #include <string>
 #include <vector>
@@ -17,8 +17,11 @@ using test::errorLine;
 using test::runHuecast;
 using test::TempDir;
 
+// Written out byte for byte rather than through errorLine, so that the line builder the other
+// tests rely on is itself checked against the binary.
 const std::string ocioLine =
-    errorLine("ocio_error", "Check the config, source, look, display, and view.");
+    R"({"code":"ocio_error","message":"Check the config, source, look, display, and view."})"
+    "\n";
 const std::string outputLine = errorLine("output_error", "Cannot write the output.");
 
 // Marks a descriptor close-on-exec for the guard's lifetime, so that children do not get it.
@@ -44,18 +47,6 @@ struct BadLine {
     std::vector<std::string> args;
     const char* message;
 };
-
-// A readable test name from the command line: its index and its words, letters and digits only.
-template <class Case> std::string lineName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name = std::to_string(info.index);
-    for (const std::string& word : info.param.args) {
-        name += '_';
-        for (const char ch : word)
-            if (std::isalnum(static_cast<unsigned char>(ch)))
-                name += ch;
-    }
-    return name;
-}
 
 class BadCommandLine : public ::testing::TestWithParam<BadLine> {};
 
@@ -101,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Refused before the configuration would be loaded.
         BadLine{{"convert", "--config", "missing.ocio", "--input", "a.exr"},
                 "Select one output mode."}),
-    lineName<BadLine>);
+    [](const auto& line) { return test::commandLineName(line.index, line.param.args); });
 
 TEST(ConfigurationBlackbox, UnloadableConfigurationForConvert) {
     TempDir dir;
@@ -118,7 +109,6 @@ TEST(ConfigurationBlackbox, UnloadableConfigurationForConvert) {
         EXPECT_EQ(r.err, ocioLine);
         EXPECT_EQ(r.out, "");
     }
-    EXPECT_EQ(ocioLine.size(), 85u);
 }
 
 TEST(ProgressDescriptorBlackbox, ThreeMustBeOpenForWriting) {

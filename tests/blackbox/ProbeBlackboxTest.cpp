@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -304,13 +303,26 @@ TEST(ProbeBlackbox, UnusableInputsEndWithOneErrorLine) {
 }
 
 TEST(ProbeBlackbox, UnreadableFileCannotBeOpened) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "running as root: permission bits do not stop reading";
+    using std::filesystem::perms;
     TempDir dir;
+    // Root reads whatever the permission bits say, so the binary runs as an unprivileged user,
+    // who must be able to reach the file.
+    std::filesystem::permissions(dir.path(), perms::owner_all | perms::group_read |
+                                                 perms::group_exec | perms::others_read |
+                                                 perms::others_exec);
     const std::string path = (dir / "locked.exr").string();
     test::writeImage(path, rgbSpec(2, 2));
-    std::filesystem::permissions(path, std::filesystem::perms::none);
-    expectFailure(probe(path), "input_error", "Cannot open the image.", 3);
+    test::ProcessOptions unprivileged;
+    unprivileged.unprivileged = true;
+    const std::vector<std::string> args{"probe", path, "--json"};
+
+    // Readable by all, the file probes: only its permission bits decide the failure below.
+    std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
+    expectReport(runHuecast(args, unprivileged),
+                 reportLine(sameWindows(2, 2), singleFile, rgbLayer, 16, noHint));
+
+    std::filesystem::permissions(path, perms::none);
+    expectFailure(runHuecast(args, unprivileged), "input_error", "Cannot open the image.", 3);
 }
 
 } // namespace

@@ -161,6 +161,28 @@ TEST(SchemaBlackbox, ProbeLinesOfEveryKindOfInputAreValid) {
     expectAllValid("probe", lines);
 }
 
+// Names from files are arbitrary bytes; the line must stay strict UTF-8 JSON, with each byte of
+// an ill-formed sequence written as U+FFFD and well-formed characters kept.
+TEST(SchemaBlackbox, ProbeLineWithIllFormedUtf8NamesIsStrictJson) {
+    TempDir dir;
+    const std::string path = (dir / "bytes.exr").string();
+    const std::string layer = "l\xff\xc3"; // a lone byte, then a sequence cut short by the dot
+    OIIO::ImageSpec spec =
+        rgbSpec(2, 2, TD::HALF, {layer + ".R", layer + ".G", layer + ".B", "\xe9t\xc3\xa9"});
+    spec.attribute("oiio:subimagename", "p\xed\xa0\x80"); // an encoded surrogate
+    test::writeImages(path, {spec});
+
+    const ProcessResult r = runHuecast({"probe", path, "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(
+        r.out.find(R"({"name":"p\ufffd\ufffd\ufffd.l\ufffd\ufffd","channels":["l\ufffd\ufffd.R",)"),
+        std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"\\ufffdt\xc3\xa9\""), std::string::npos) << r.out;
+    expectAllValid("probe", {r.out});
+}
+
 struct FailingRun {
     const char* what;
     std::vector<std::string> args;

@@ -1,11 +1,12 @@
 // Command-line parsing: refusals and their order, accepted lines, numbers, sizes, descriptors.
 #include "cli/CommandLine.h"
 
+#include "CaseNames.h"
 #include "ExpectError.h"
+#include "Pipe.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -15,6 +16,7 @@ namespace huecast {
 namespace {
 
 using test::expectError;
+using test::Pipe;
 
 Options parse(const std::vector<std::string>& words) {
     std::vector<const char*> argv{"huecast"};
@@ -23,41 +25,10 @@ Options parse(const std::vector<std::string>& words) {
     return parseCommandLine(static_cast<int>(argv.size()), argv.data());
 }
 
-// Both ends of a pipe, closed when the test ends.
-struct TestPipe {
-    int read = -1;
-    int write = -1;
-    TestPipe() {
-        int fds[2];
-        if (pipe(fds) == 0) {
-            read = fds[0];
-            write = fds[1];
-        }
-    }
-    ~TestPipe() {
-        if (read >= 0)
-            close(read);
-        if (write >= 0)
-            close(write);
-    }
-};
-
 struct RefusedCase {
     std::vector<std::string> words;
     const char* message;
 };
-
-// A readable test name from the command line: its index and its words, letters and digits only.
-template <class Case> std::string lineName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name = std::to_string(info.index);
-    for (const std::string& word : info.param.words) {
-        name += '_';
-        for (const char ch : word)
-            if (std::isalnum(static_cast<unsigned char>(ch)))
-                name += ch;
-    }
-    return name;
-}
 
 class RefusedCommandLine : public ::testing::TestWithParam<RefusedCase> {};
 
@@ -155,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"convert", "--progress-fd", "0"}, "Specify a writable progress descriptor."},
         RefusedCase{{"convert", "--progress-fd", "-1"}, "Specify a writable progress descriptor."},
         RefusedCase{{"convert", "--progress-fd", "3x"}, "Use an integer for the numeric option."}),
-    lineName<RefusedCase>);
+    [](const auto& line) { return test::commandLineName(line.index, line.param.words); });
 
 TEST(ParseCommandLine, ConvertDefaults) {
     const Options o = parse({"convert", "--input", "a.exr", "--out-yuv", "-"});
@@ -234,7 +205,7 @@ TEST(ParseCommandLine, ProbeLines) {
 }
 
 TEST(ParseCommandLine, ProgressDescriptor) {
-    TestPipe p;
+    Pipe p;
     ASSERT_GE(p.write, 0);
     const std::string writable = std::to_string(p.write);
     const std::string readOnly = std::to_string(p.read);
@@ -252,7 +223,7 @@ TEST(ParseCommandLine, ProgressDescriptor) {
 
     int closedFd = -1;
     {
-        TestPipe gone;
+        Pipe gone;
         closedFd = gone.write;
     }
     expectError(
@@ -346,7 +317,7 @@ TEST(ParseFrameSize, RefusesInOrder) {
 }
 
 TEST(IsWritableDescriptor, FollowsAccessMode) {
-    TestPipe p;
+    Pipe p;
     ASSERT_GE(p.read, 0);
     EXPECT_TRUE(isWritableDescriptor(p.write));
     EXPECT_FALSE(isWritableDescriptor(p.read));

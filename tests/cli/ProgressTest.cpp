@@ -13,36 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Pipe.h"
 #include "TempDir.h"
 
 namespace huecast {
 namespace {
 
-struct TestPipe {
-    int read = -1;
-    int write = -1;
-    TestPipe() {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) == 0) {
-            read = fds[0];
-            write = fds[1];
-        }
-    }
-    ~TestPipe() {
-        closeRead();
-        closeWrite();
-    }
-    void closeRead() {
-        if (read >= 0)
-            close(read);
-        read = -1;
-    }
-    void closeWrite() {
-        if (write >= 0)
-            close(write);
-        write = -1;
-    }
-};
+using test::Pipe;
 
 std::string drain(int fd) {
     std::string text;
@@ -66,7 +43,7 @@ TEST(FormatProgressLine, ExactBytes) {
 }
 
 TEST(WriteProgressLine, WholeLineOntoPipe) {
-    TestPipe p;
+    Pipe p;
     ASSERT_GE(p.write, 0);
     EXPECT_TRUE(writeProgressLine(p.write, 1, 3));
     EXPECT_TRUE(writeProgressLine(p.write, 2, 3));
@@ -79,7 +56,7 @@ TEST(WriteProgressLine, WholeLineOntoPipe) {
 TEST(WriteProgressLine, ReaderGoneIsFalseNotFatal) {
     // The process entry ignores SIGPIPE; do the same so that the write fails with EPIPE.
     const auto previous = std::signal(SIGPIPE, SIG_IGN);
-    TestPipe p;
+    Pipe p;
     ASSERT_GE(p.write, 0);
     p.closeRead();
     EXPECT_FALSE(writeProgressLine(p.write, 1, 3));
@@ -87,7 +64,7 @@ TEST(WriteProgressLine, ReaderGoneIsFalseNotFatal) {
 }
 
 TEST(WriteProgressLine, UnwritableDescriptorIsFalse) {
-    TestPipe p;
+    Pipe p;
     ASSERT_GE(p.read, 0);
     EXPECT_FALSE(writeProgressLine(p.read, 1, 1));
 
@@ -99,7 +76,7 @@ TEST(WriteProgressLine, UnwritableDescriptorIsFalse) {
 }
 
 TEST(WriteProgressLine, FullNonBlockingPipeIsFalse) {
-    TestPipe p;
+    Pipe p;
     ASSERT_GE(p.write, 0);
     ASSERT_EQ(fcntl(p.write, F_SETFL, O_NONBLOCK), 0);
     const std::string block(4096, 'x');

@@ -1,8 +1,10 @@
 // Row bands, parallel application and the display processor against OpenColorIO's own.
 #include "convert/ColorProcessor.h"
+#include "convert/DisplayPipeline.h"
 
 #include "Fixtures.h"
 #include "TempDir.h"
+#include "WorkingDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -159,21 +161,6 @@ TEST_F(ColorProcessorTest, DisplayProcessorMatchesOpenColorIODisplayView) {
     }
 }
 
-// Restores the working directory when the test leaves.
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const std::filesystem::path& to)
-        : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(to);
-    }
-    ~WorkingDirectory() { std::filesystem::current_path(previous_); }
-    WorkingDirectory(const WorkingDirectory&) = delete;
-    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-
-private:
-    std::filesystem::path previous_;
-};
-
 std::string correction(const char* id, const char* slope, const char* offset) {
     return std::string("<ColorCorrection id=\"") + id + "\"><SOPNode><Slope>" + slope +
            "</Slope><Offset>" + offset +
@@ -202,7 +189,7 @@ TEST_F(ColorProcessorTest, RelativeLookFileIsAppliedBeforeTheView) {
                                       0.6f * 1.2f + 0.04f};
     OCIO::ConstCPUProcessorRcPtr cc, ccc, searched;
     {
-        const WorkingDirectory inside(dir.path());
+        const test::WorkingDirectory inside(dir.path());
         cc = build("ACEScg", "grade.cc");
         ccc = build("ACEScg", "grades.ccc", "b");
         searched =
@@ -240,34 +227,30 @@ TEST_F(ColorProcessorTest, UnknownNamesAndLooksThrowOpenColorIOExceptions) {
     EXPECT_NO_THROW(build("ACEScg", ccc, "a"));
 }
 
-TEST_F(ColorProcessorTest, KeepsTheProcessorUntilTheSourceChanges) {
+TEST_F(ColorProcessorTest, DisplayPipelineKeepsTheProcessorUntilTheSourceChanges) {
     // Without the cache every build yields a new processor object, so rebuilds show.
     const OCIO::ConfigRcPtr uncached = config->createEditableCopy();
     uncached->setProcessorCacheFlags(OCIO::PROCESSOR_CACHE_OFF);
-    const OCIO::ConstConfigRcPtr run = uncached;
-    ColorProcessor processor;
-    const auto keep = [&](const std::string& source) {
-        return keepColorProcessorCurrent(processor, run, source, defaultDisplay, defaultView, "",
-                                         "");
-    };
+    Options options;
+    options.display = defaultDisplay;
+    options.view = defaultView;
+    DisplayPipeline pipeline(options, uncached);
 
-    EXPECT_TRUE(keep("ACEScg"));
-    const OCIO::ConstCPUProcessorRcPtr first = processor.cpu;
+    const OCIO::ConstCPUProcessorRcPtr first = pipeline.processorFor("ACEScg");
     ASSERT_TRUE(first);
-    EXPECT_FALSE(keep("ACEScg"));
-    EXPECT_EQ(processor.cpu, first);
+    EXPECT_EQ(pipeline.processorFor("ACEScg"), first);
 
-    EXPECT_TRUE(keep("ACES2065-1"));
-    EXPECT_NE(processor.cpu, first);
-    EXPECT_EQ(processor.sourceSpace, "ACES2065-1");
+    const OCIO::ConstCPUProcessorRcPtr second = pipeline.processorFor("ACES2065-1");
+    EXPECT_NE(second, first);
     const std::array<float, 3> pixel{0.3f, 0.2f, 0.1f};
-    expectNear(apply(processor.cpu, pixel), viewOf("ACES2065-1", pixel), 1e-6f);
+    expectNear(apply(second, pixel), viewOf("ACES2065-1", pixel), 1e-6f);
+    // A frame still in flight keeps its processor after the next source space.
+    expectNear(apply(first, pixel), viewOf("ACEScg", pixel), 1e-6f);
 
-    const OCIO::ConstCPUProcessorRcPtr second = processor.cpu;
-    EXPECT_TRUE(keep("ACEScg"));
-    EXPECT_NE(processor.cpu, second);
-    EXPECT_NE(processor.cpu, first);
-    expectNear(apply(processor.cpu, pixel), viewOf("ACEScg", pixel), 1e-6f);
+    const OCIO::ConstCPUProcessorRcPtr third = pipeline.processorFor("ACEScg");
+    EXPECT_NE(third, second);
+    EXPECT_NE(third, first);
+    expectNear(apply(third, pixel), viewOf("ACEScg", pixel), 1e-6f);
 }
 
 } // namespace

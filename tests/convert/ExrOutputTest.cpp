@@ -1,4 +1,5 @@
-// Float OpenEXR frames: names, read-back, the rename into place and the refusals.
+// Float OpenEXR frames: names, read-back, the rename into place and the refusals, through an
+// unnamed and through a named temporary file.
 #include "convert/ExrOutput.h"
 
 #include "ExpectError.h"
@@ -51,7 +52,17 @@ void expectOutputError(const std::function<void()>& write) {
     test::expectError(write, "Cannot write the output.", "output_error", 3);
 }
 
-TEST(ExrOutput, NamesFilesByFrameNumberAndKeepsFloatPixels) {
+// Every case runs with both kinds of temporary file: unnamed (the default where the file system
+// takes it) and named (the fallback).
+class ExrOutput : public testing::TestWithParam<PendingFile::Naming> {
+protected:
+    void writeFrame(const FloatFrame& frame, const std::string& outputDir, int32_t frameNumber,
+                    const std::string& inputPath) const {
+        writeExrFrame(frame, outputDir, frameNumber, inputPath, GetParam());
+    }
+};
+
+TEST_P(ExrOutput, NamesFilesByFrameNumberAndKeepsFloatPixels) {
     test::TempDir dir;
     const struct {
         int32_t number;
@@ -61,7 +72,7 @@ TEST(ExrOutput, NamesFilesByFrameNumberAndKeepsFloatPixels) {
     std::vector<std::string> expectedNames;
     for (const auto& c : cases) {
         const FloatFrame frame = randomFrame(5, 3, static_cast<unsigned>(c.number + 100));
-        writeExrFrame(frame, dir.path().string(), c.number, "");
+        writeFrame(frame, dir.path().string(), c.number, "");
         expectFileHolds(dir / c.name, frame);
         expectedNames.push_back(c.name);
     }
@@ -69,22 +80,22 @@ TEST(ExrOutput, NamesFilesByFrameNumberAndKeepsFloatPixels) {
     EXPECT_EQ(namesIn(dir.path()), expectedNames); // no temporary file stays behind
 }
 
-TEST(ExrOutput, CreatesMissingDirectoriesAndIgnoresATrailingSeparator) {
+TEST_P(ExrOutput, CreatesMissingDirectoriesAndIgnoresATrailingSeparator) {
     test::TempDir dir;
     const FloatFrame first = randomFrame(2, 2, 1);
-    writeExrFrame(first, (dir / "a/b/c").string(), 4, "");
+    writeFrame(first, (dir / "a/b/c").string(), 4, "");
     expectFileHolds(dir / "a/b/c/frame.4.exr", first);
 
     const FloatFrame second = randomFrame(3, 1, 2);
-    writeExrFrame(second, (dir / "out/").string(), 9, "");
+    writeFrame(second, (dir / "out/").string(), 9, "");
     expectFileHolds(dir / "out/frame.9.exr", second);
     const FloatFrame third = randomFrame(3, 1, 3);
-    writeExrFrame(third, (dir / "out").string(), 9, "");
+    writeFrame(third, (dir / "out").string(), 9, "");
     expectFileHolds(dir / "out/frame.9.exr", third);
     EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{"frame.9.exr"});
 }
 
-TEST(ExrOutput, RefusesToReplaceTheInputFrame) {
+TEST_P(ExrOutput, RefusesToReplaceTheInputFrame) {
     test::TempDir dir;
     fs::create_directory(dir / "shot");
     const std::string input = (dir / "shot/frame.1.exr").string();
@@ -101,7 +112,7 @@ TEST(ExrOutput, RefusesToReplaceTheInputFrame) {
         {(dir / "shot").string(), (dir / "link.exr").string()},
     };
     for (const auto& c : cases) {
-        test::expectError([&] { writeExrFrame(frame, c.outputDir, 1, c.inputPath); },
+        test::expectError([&] { writeFrame(frame, c.outputDir, 1, c.inputPath); },
                           "Select an output directory separate from the input.", "bad_arguments",
                           2);
     }
@@ -109,7 +120,7 @@ TEST(ExrOutput, RefusesToReplaceTheInputFrame) {
     EXPECT_EQ(namesIn(dir / "shot"), std::vector<std::string>{"frame.1.exr"});
 }
 
-TEST(ExrOutput, WritesBesideInputsThatAreNotTheTarget) {
+TEST_P(ExrOutput, WritesBesideInputsThatAreNotTheTarget) {
     test::TempDir dir;
     fs::create_directory(dir / "shot");
     const std::string input = (dir / "shot/frame.0001.exr").string();
@@ -117,7 +128,7 @@ TEST(ExrOutput, WritesBesideInputsThatAreNotTheTarget) {
     const std::string before = test::readBytes(input);
 
     const FloatFrame frame = randomFrame(2, 2, 5);
-    writeExrFrame(frame, (dir / "shot").string(), 1, input);
+    writeFrame(frame, (dir / "shot").string(), 1, input);
     expectFileHolds(dir / "shot/frame.1.exr", frame);
     EXPECT_EQ(test::readBytes(input), before);
 
@@ -126,36 +137,36 @@ TEST(ExrOutput, WritesBesideInputsThatAreNotTheTarget) {
     const std::string other = (dir / "other/frame.1.exr").string();
     test::writeImage(other, test::rgbSpec(2, 2));
     const FloatFrame again = randomFrame(2, 2, 6);
-    writeExrFrame(again, (dir / "shot").string(), 1, other);
+    writeFrame(again, (dir / "shot").string(), 1, other);
     expectFileHolds(dir / "shot/frame.1.exr", again);
 }
 
-TEST(ExrOutput, ReplacesAnEarlierOutputByRename) {
+TEST_P(ExrOutput, ReplacesAnEarlierOutputByRename) {
     test::TempDir dir;
     const FloatFrame first = randomFrame(4, 2, 7);
     const FloatFrame second = randomFrame(4, 2, 8);
-    writeExrFrame(first, dir.path().string(), 2, "");
+    writeFrame(first, dir.path().string(), 2, "");
     fs::create_hard_link(dir / "frame.2.exr", dir / "kept.exr");
 
-    writeExrFrame(second, dir.path().string(), 2, "");
+    writeFrame(second, dir.path().string(), 2, "");
     expectFileHolds(dir / "frame.2.exr", second);
     // A rewrite in place would have changed the linked file as well.
     expectFileHolds(dir / "kept.exr", first);
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"frame.2.exr", "kept.exr"}));
 }
 
-TEST(ExrOutput, FailuresLeaveNoTemporaryFile) {
+TEST_P(ExrOutput, FailuresLeaveNoTemporaryFile) {
     test::TempDir dir;
     const FloatFrame frame = randomFrame(3, 3, 9);
 
     // The output directory is a regular file.
     test::writeText((dir / "plain").string(), "x");
-    expectOutputError([&] { writeExrFrame(frame, (dir / "plain").string(), 1, ""); });
+    expectOutputError([&] { writeFrame(frame, (dir / "plain").string(), 1, ""); });
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"plain"});
 
     // A directory holds the final name, so the rename cannot replace it.
     fs::create_directories(dir / "out/frame.1.exr");
-    expectOutputError([&] { writeExrFrame(frame, (dir / "out").string(), 1, ""); });
+    expectOutputError([&] { writeFrame(frame, (dir / "out").string(), 1, ""); });
     EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{"frame.1.exr"});
     EXPECT_TRUE(fs::is_empty(dir / "out/frame.1.exr"));
 }
@@ -180,7 +191,7 @@ private:
     bool mounted_ = false;
 };
 
-TEST(ExrOutput, UnwritableDirectoryLeavesNoTemporaryFile) {
+TEST_P(ExrOutput, UnwritableDirectoryLeavesNoTemporaryFile) {
     test::TempDir dir;
     const struct {
         const char* name;
@@ -194,10 +205,47 @@ TEST(ExrOutput, UnwritableDirectoryLeavesNoTemporaryFile) {
             GTEST_SKIP() << "cannot mount a tmpfs here";
         // Random floats barely compress: far more than the small file system holds.
         const FloatFrame frame = randomFrame(128, 128, 10);
-        expectOutputError([&] { writeExrFrame(frame, (dir / c.name).string(), 1, ""); });
+        expectOutputError([&] { writeFrame(frame, (dir / c.name).string(), 1, ""); });
         EXPECT_TRUE(namesIn(dir / c.name).empty());
     }
 }
+
+// The file is what a plain ImageBuf::write of the frame to a path gives, byte for byte but the
+// writer's time stamp, with the same permissions (the umask applies alike).
+TEST_P(ExrOutput, BytesAndModeEqualAPlainWriteOfTheFrame) {
+    test::TempDir dir;
+    FloatFrame frame = randomFrame(67, 45, 11);
+    frame.specmod().attribute("comments", "kept as it is");
+    ASSERT_TRUE(frame.write((dir / "plain.exr").string(), OIIO::TypeDesc::FLOAT, "", nullptr))
+        << frame.geterror();
+    writeFrame(frame, (dir / "out").string(), 3, "");
+    const std::string written = test::exrBytes((dir / "out/frame.3.exr").string());
+    EXPECT_TRUE(written == test::exrBytes((dir / "plain.exr").string()));
+    EXPECT_NE(written.find("kept as it is"), std::string::npos);
+    EXPECT_EQ(fs::status(dir / "out/frame.3.exr").permissions(),
+              fs::status(dir / "plain.exr").permissions());
+    EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{"frame.3.exr"});
+}
+
+// The default form writes the same file.
+TEST(ExrOutputDefault, WritesTheSameFileAsEitherKind) {
+    test::TempDir dir;
+    const FloatFrame frame = randomFrame(9, 7, 12);
+    writeExrFrame(frame, (dir / "default").string(), 1, "");
+    writeExrFrame(frame, (dir / "named").string(), 1, "", PendingFile::Naming::Named);
+    EXPECT_TRUE(test::exrBytes((dir / "default/frame.1.exr").string()) ==
+                test::exrBytes((dir / "named/frame.1.exr").string()));
+    EXPECT_EQ(namesIn(dir / "default"), std::vector<std::string>{"frame.1.exr"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Temporary, ExrOutput,
+                         testing::Values(PendingFile::Naming::UnnamedWherePossible,
+                                         PendingFile::Naming::Named),
+                         [](const testing::TestParamInfo<PendingFile::Naming>& naming) {
+                             return naming.param == PendingFile::Naming::Named
+                                        ? std::string("Named")
+                                        : std::string("Unnamed");
+                         });
 
 } // namespace
 } // namespace huecast

@@ -1,108 +1,141 @@
-// The I420 encoder against a plain reference of the encoding rules, plus fixed colour values.
+// The I420 encoder against the encoding rules read independently, plus fixed values.
 #include "convert/YuvEncoder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace huecast {
 namespace {
 
-// xorshift32 (13, 17, 5), drawn in pairs for two folded walks.
-struct RefGenerator {
-    uint32_t state;
-    uint32_t draw() {
+// The rules read independently of the encoder's loops: the dither offset of every byte comes from
+// where its draws sit in the generator's sequence, and the value before rounding is computed
+// exactly (in double) from the BT.709 formulas. Only the 32-bit arithmetic order is left out; the
+// fixed cases below pin that down.
+
+// The uniform values of the first `count` draws of xorshift32 (13, 17, 5) from a state.
+std::vector<float> uniformDraws(uint32_t state, size_t count) {
+    std::vector<float> u(count);
+    for (float& value : u) {
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;
-        return state;
+        value = static_cast<float>(state >> 8) * 0x1p-24f;
     }
-    static float uniform(uint32_t x) { return static_cast<float>(x >> 8) / 16777216.0f; }
-};
+    return u;
+}
 
-uint32_t refSeed(int32_t frameNumber) {
+uint32_t seedFor(int32_t frameNumber) {
     const uint32_t seed = static_cast<uint32_t>(frameNumber) ^ 0xA341316Cu;
     return seed == 0 ? 1u : seed;
 }
 
-struct RefWalk {
-    float a = 0.0f;
-    float b = 0.0f;
-    void start(RefGenerator& g) {
-        a = RefGenerator::uniform(g.draw());
-        b = RefGenerator::uniform(g.draw());
+// A walk pair started from u[0] and u[1], then stepped with each following pair: the offset
+// walkA - walkB after each of `steps` steps.
+std::vector<float> walkOffsets(const float* u, size_t steps) {
+    const auto fold = [](float v) { return 1.0f - std::fabs(1.0f - std::fabs(v)); };
+    float a = u[0];
+    float b = u[1];
+    std::vector<float> offsets(steps);
+    for (size_t s = 0; s < steps; ++s) {
+        a = fold((u[2 * s + 2] - 0.5f) * 0.9f + a);
+        b = fold((u[2 * s + 3] - 0.5f) * 0.9f + b);
+        offsets[s] = a - b;
     }
-    static float fold(float v) { return 1.0f - std::fabs(1.0f - std::fabs(v)); }
-    float step(RefGenerator& g) {
-        const float ua = RefGenerator::uniform(g.draw());
-        const float ub = RefGenerator::uniform(g.draw());
-        a = fold((ua - 0.5f) * 0.9f + a);
-        b = fold((ub - 0.5f) * 0.9f + b);
-        return a - b;
-    }
-};
-
-uint8_t refByte(float v, float high) {
-    const float r = std::round(v);
-    if (std::isnan(r) || r < 16.0f)
-        return 16;
-    return static_cast<uint8_t>(std::min(r, high));
+    return offsets;
 }
 
-float refLuma(const float* p) {
-    const float kr = 0.2126f, kg = 0.7152f, kb = 0.0722f;
-    return p[2] * kb + (p[0] * kr + p[1] * kg);
-}
-
-// The encoding written out pixel by pixel, with an explicit initial generator state.
-std::vector<uint8_t> refEncode(const std::vector<float>& rgb, int w, int h, uint32_t initialState,
-                               bool dither) {
-    const int cw = (w + 1) / 2, ch = (h + 1) / 2;
-    std::vector<uint8_t> out(static_cast<size_t>(w * h + 2 * cw * ch), 0);
-    RefGenerator g{initialState};
-    RefWalk walk;
-    for (int y = 0; y < h; ++y) {
-        if (dither)
-            walk.start(g);
-        for (int x = 0; x < w; ++x) {
-            const float* p = &rgb[static_cast<size_t>(3 * (y * w + x))];
-            float v = refLuma(p) * 219.0f + 16.0f;
-            v += dither ? walk.step(g) : 0.0f;
-            out[static_cast<size_t>(y * w + x)] = refByte(v, 235.0f);
+// The dither offset of every byte of a w × h frame, laid out like the frame. Each luma row draws
+// a starting pair and a pair per pixel; after all luma rows, each chroma row draws a starting pair
+// and two pairs per block, the first for Cb and the second for Cr.
+std::vector<float> ditherOffsets(uint32_t state, size_t w, size_t h) {
+    const size_t cw = (w + 1) / 2, ch = (h + 1) / 2;
+    const size_t lumaRowDraws = 2 + 2 * w, chromaRowDraws = 2 + 4 * cw;
+    const std::vector<float> u = uniformDraws(state, h * lumaRowDraws + ch * chromaRowDraws);
+    std::vector<float> offsets(w * h + 2 * cw * ch);
+    for (size_t y = 0; y < h; ++y) {
+        const std::vector<float> row = walkOffsets(&u[y * lumaRowDraws], w);
+        std::copy(row.begin(), row.end(), offsets.begin() + static_cast<ptrdiff_t>(y * w));
+    }
+    for (size_t i = 0; i < ch; ++i) {
+        const std::vector<float> row =
+            walkOffsets(&u[h * lumaRowDraws + i * chromaRowDraws], 2 * cw);
+        for (size_t j = 0; j < cw; ++j) {
+            offsets[w * h + i * cw + j] = row[2 * j];
+            offsets[w * h + cw * ch + i * cw + j] = row[2 * j + 1];
         }
     }
-    uint8_t* cb = out.data() + w * h;
-    uint8_t* cr = cb + cw * ch;
-    for (int i = 0; i < ch; ++i) {
-        if (dither)
-            walk.start(g);
-        for (int j = 0; j < cw; ++j) {
-            float sb = 0.0f, sr = 0.0f;
-            int n = 0;
-            for (int y = 2 * i; y <= 2 * i + 1 && y < h; ++y)
-                for (int x = 2 * j; x <= 2 * j + 1 && x < w; ++x) {
-                    const float* p = &rgb[static_cast<size_t>(3 * (y * w + x))];
-                    const float l = refLuma(p);
-                    sb += p[2] - l;
-                    sr += p[0] - l;
-                    ++n;
+    return offsets;
+}
+
+// The exact value of every byte before dither and rounding, laid out like the frame: luma per
+// pixel, and chroma from the mean colour difference over each 2 × 2 block clipped to the image.
+std::vector<double> exactValues(const std::vector<float>& rgb, size_t w, size_t h) {
+    const size_t cw = (w + 1) / 2, ch = (h + 1) / 2;
+    const auto pixel = [&](size_t x, size_t y) { return &rgb[3 * (y * w + x)]; };
+    const auto luma = [](const float* p) { return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]; };
+    std::vector<double> values(w * h + 2 * cw * ch);
+    for (size_t y = 0; y < h; ++y)
+        for (size_t x = 0; x < w; ++x)
+            values[y * w + x] = 219.0 * luma(pixel(x, y)) + 16.0;
+    for (size_t i = 0; i < ch; ++i) {
+        for (size_t j = 0; j < cw; ++j) {
+            double blue = 0.0, red = 0.0, count = 0.0;
+            for (size_t y = 2 * i; y < std::min(2 * i + 2, h); ++y) {
+                for (size_t x = 2 * j; x < std::min(2 * j + 2, w); ++x) {
+                    const float* p = pixel(x, y);
+                    blue += p[2] - luma(p);
+                    red += p[0] - luma(p);
+                    count += 1.0;
                 }
-            float vb = (sb * 112.0f) / (static_cast<float>(n) * 0.9278f) + 128.0f;
-            if (dither)
-                vb += walk.step(g);
-            cb[i * cw + j] = refByte(vb, 240.0f);
-            float vr = (sr * 112.0f) / (static_cast<float>(n) * 0.7874f) + 128.0f;
-            if (dither)
-                vr += walk.step(g);
-            cr[i * cw + j] = refByte(vr, 240.0f);
+            }
+            values[w * h + i * cw + j] = 112.0 * (blue / count) / 0.9278 + 128.0;
+            values[w * h + cw * ch + i * cw + j] = 112.0 * (red / count) / 0.7874 + 128.0;
         }
     }
-    return out;
+    return values;
+}
+
+// How far from a half an exact value must lie for 32-bit arithmetic to round it the same way;
+// for inputs of a few units the encoder's rounding errors stay well below it.
+constexpr double undecidedWithin = 1e-3;
+
+// The lowest and highest byte a value may become: rounded and limited to 16..high (not-a-number
+// to 16), with both neighbours allowed when the value lies within undecidedWithin of a half.
+std::pair<int, int> allowedBytes(double value, double high) {
+    if (std::isnan(value))
+        return {16, 16};
+    const auto limit = [&](double v) { return static_cast<int>(std::clamp(v, 16.0, high)); };
+    return {limit(std::round(value - undecidedWithin)), limit(std::round(value + undecidedWithin))};
+}
+
+// Checks every byte of an encoded frame against the rules, the dither offsets given or none;
+// returns how many bytes lay so close to a half that either neighbour passed.
+size_t expectFollowsTheRules(const std::vector<uint8_t>& frame, const std::vector<float>& rgb,
+                             size_t w, size_t h, const std::vector<float>* offsets) {
+    const std::vector<double> exact = exactValues(rgb, w, h);
+    EXPECT_EQ(frame.size(), exact.size());
+    size_t undecided = 0;
+    for (size_t k = 0; k < std::min(frame.size(), exact.size()); ++k) {
+        const double dither = offsets ? (*offsets)[k] : 0.0;
+        const auto [low, high] = allowedBytes(exact[k] + dither, k < w * h ? 235.0 : 240.0);
+        undecided += low != high ? 1 : 0;
+        if (frame[k] < low || frame[k] > high) {
+            ADD_FAILURE() << "byte " << k << " is " << int(frame[k]) << ", expected " << low
+                          << (low != high ? " or " + std::to_string(high) : std::string())
+                          << " (exact value " << exact[k] << ", dither " << dither << ")";
+            break;
+        }
+    }
+    return undecided;
 }
 
 // Mostly in-range values with some negatives, values above one, NaN and infinities.
@@ -137,7 +170,7 @@ std::vector<float> solid(int w, int h, float r, float g, float b) {
     return rgb;
 }
 
-TEST(YuvEncoder, MatchesReferenceOnRandomFrames) {
+TEST(YuvEncoder, FollowsTheRulesOnRandomFrames) {
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<int> side(1, 19);
     std::uniform_int_distribution<int32_t> number(std::numeric_limits<int32_t>::min(),
@@ -145,15 +178,23 @@ TEST(YuvEncoder, MatchesReferenceOnRandomFrames) {
     std::vector<std::pair<int, int>> sizes{{1, 1}, {3, 3}, {1, 7}, {7, 1}, {2, 2}, {64, 9}};
     for (int k = 0; k < 200; ++k)
         sizes.emplace_back(side(rng), side(rng));
+    size_t undecided = 0, bytes = 0;
     for (const auto& [w, h] : sizes) {
         const std::vector<float> rgb = randomFrame(rng, w, h);
         const int32_t frameNumber = number(rng);
         SCOPED_TRACE(testing::Message() << w << "x" << h << " frame " << frameNumber);
-        for (const bool dither : {false, true})
-            ASSERT_EQ(encode(rgb, w, h, frameNumber, dither),
-                      refEncode(rgb, w, h, refSeed(frameNumber), dither))
-                << "dither " << dither;
+        const auto uw = static_cast<size_t>(w), uh = static_cast<size_t>(h);
+        const std::vector<float> offsets = ditherOffsets(seedFor(frameNumber), uw, uh);
+        const std::vector<uint8_t> plain = encode(rgb, w, h, frameNumber, false);
+        const std::vector<uint8_t> dithered = encode(rgb, w, h, frameNumber, true);
+        undecided += expectFollowsTheRules(plain, rgb, uw, uh, nullptr);
+        undecided += expectFollowsTheRules(dithered, rgb, uw, uh, &offsets);
+        bytes += plain.size() + dithered.size();
+        if (testing::Test::HasFailure())
+            return;
     }
+    // Values near a half allow either byte; they must stay rare, or the comparison proves little.
+    EXPECT_LT(undecided * 100, bytes) << undecided << " of " << bytes << " bytes undecided";
 }
 
 TEST(YuvEncoder, FrameSizesFollowTheChromaRounding) {
@@ -224,38 +265,56 @@ TEST(YuvEncoder, ChromaBlocksAreClippedAtOddEdges) {
     EXPECT_EQ(encode(rgb, 1, 3, 0, false), expected);
 }
 
-TEST(YuvEncoder, DitherGeneratorStartsFromFrameNumber) {
-    RefGenerator g{refSeed(0)};
-    EXPECT_EQ(g.state, 0xA341316Cu);
-    EXPECT_EQ(g.draw(), 0x28F2889Au);
-    EXPECT_EQ(g.draw(), 0x45DF792Au);
-    EXPECT_FLOAT_EQ(RefGenerator::uniform(0x28F2889Au), 0.15995073f);
-    EXPECT_FLOAT_EQ(RefGenerator::uniform(0x45DF792Au), 0.27294117f);
+TEST(YuvEncoder, FrameZeroDithersFromItsFirstDraws) {
+    // Frame 0 seeds 0xA341316C, whose first draws 0x28F2889A and 0x45DF792A start the first luma
+    // walk pair at walkA = 0.15995073 and walkB = 0.27294117.
+    const std::vector<float> u = uniformDraws(seedFor(0), 2 + 2 * 4);
+    ASSERT_EQ(u[0], 2683528 * 0x1p-24f);
+    ASSERT_EQ(u[1], 4579193 * 0x1p-24f);
+    const std::vector<float> offsets = walkOffsets(u.data(), 4);
 
-    // First luma byte of frame 0: a grey picked so that the dither offset moves it by one.
-    RefGenerator first{0xA341316Cu};
-    RefWalk walk;
-    walk.start(first);
-    EXPECT_FLOAT_EQ(walk.a, 0.15995073f);
-    EXPECT_FLOAT_EQ(walk.b, 0.27294117f);
-    const float offset = walk.step(first);
-    ASSERT_GT(std::fabs(offset), 0.01f);
-    const float value = 100.5f - offset / 2.0f; // rounds one way alone, the other way dithered
-    const float grey = (value - 16.0f) / 219.0f;
-    const std::vector<float> rgb = solid(1, 1, grey, grey, grey);
-    const uint8_t plain = encode(rgb, 1, 1, 0, false)[0];
-    const uint8_t dithered = encode(rgb, 1, 1, 0, true)[0];
-    EXPECT_EQ(dithered, refByte(refLuma(rgb.data()) * 219.0f + 16.0f + offset, 235.0f));
-    EXPECT_NE(dithered, plain);
+    // A row of four greys, each a hair below and then a hair above the value that its offset
+    // would carry onto 100.5: the bytes tell on which side of the expected offset the encoder's
+    // lies, for each of the first four steps.
+    constexpr double hair = 1e-3;
+    std::vector<float> below, above;
+    for (const float offset : offsets) {
+        ASSERT_GT(std::fabs(offset), 0.05f); // large enough that a lost dither shows
+        for (const auto& [side, row] : {std::pair{-hair, &below}, std::pair{hair, &above}}) {
+            const auto grey = static_cast<float>((100.5 - offset + side - 16.0) / 219.0);
+            row->insert(row->end(), {grey, grey, grey});
+        }
+    }
+    const std::vector<uint8_t> low = encode(below, 4, 1, 0, true);
+    const std::vector<uint8_t> high = encode(above, 4, 1, 0, true);
+    EXPECT_EQ(std::vector<uint8_t>(low.begin(), low.begin() + 4),
+              (std::vector<uint8_t>{100, 100, 100, 100}));
+    EXPECT_EQ(std::vector<uint8_t>(high.begin(), high.begin() + 4),
+              (std::vector<uint8_t>{101, 101, 101, 101}));
+}
 
-    // 0xA341316C would seed 0, which xorshift never leaves; it seeds 1 instead.
-    const auto special = static_cast<int32_t>(0xA341316Cu);
-    EXPECT_EQ(refSeed(special), 1u);
-    RefGenerator one{1};
-    EXPECT_EQ(one.draw(), 0x42021u);
+TEST(YuvEncoder, FrameNumberThatWouldSeedZeroSeedsOne) {
+    // 0xA341316C would seed 0, which xorshift never leaves, and so never dither; it seeds 1, as
+    // 0xA341316D does.
     std::mt19937 rng(3);
-    const std::vector<float> frame = randomFrame(rng, 9, 5);
-    EXPECT_EQ(encode(frame, 9, 5, special, true), refEncode(frame, 9, 5, 1, true));
+    const std::vector<float> rgb = randomFrame(rng, 9, 5);
+    const auto wouldBeZero = static_cast<int32_t>(0xA341316Cu);
+    const std::vector<uint8_t> dithered = encode(rgb, 9, 5, wouldBeZero, true);
+    EXPECT_NE(dithered, encode(rgb, 9, 5, wouldBeZero, false));
+    EXPECT_EQ(dithered, encode(rgb, 9, 5, static_cast<int32_t>(0xA341316Du), true));
+    const std::vector<float> offsets = ditherOffsets(1, 9, 5);
+    expectFollowsTheRules(dithered, rgb, 9, 5, &offsets);
+}
+
+TEST(YuvEncoder, ThirtyTwoBitArithmeticInTheDocumentedOrder) {
+    // Values that land exactly on a half only in 32-bit floats in the documented order; adding
+    // the products in another order, or exact arithmetic, gives the byte below.
+    // Y' = B·Kb + (R·Kr + G·Kg), then × 219 + 16: 141.5.
+    const std::vector<float> luma{0x1.3b71c8p-1f, 0x1.1faaa2p-1f, 0x1.1d5ed8p-1f};
+    EXPECT_EQ(encode(luma, 1, 1, 0, false)[0], 142);
+    // Cb = ((B - Y') × 112) / (1 × 0.9278) + 128: 201.5.
+    const std::vector<float> blue{0x1.f31b7ap-1f, 0x1.3797b4p-3f, 0x1.fe6a6ep-1f};
+    EXPECT_EQ(encode(blue, 1, 1, 0, false)[1], 202);
 }
 
 TEST(YuvEncoder, DitherIsSmallAndDeterministic) {

@@ -3,6 +3,7 @@
 
 #include "ExpectError.h"
 #include "TempDir.h"
+#include "WorkingDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ namespace {
 
 using test::expectError;
 using test::TempDir;
+using test::WorkingDirectory;
 
 void touch(const fs::path& path) { std::ofstream(path) << "x"; }
 
@@ -49,23 +51,6 @@ std::vector<int32_t> numbers(const InputSet& set) {
         result.push_back(f.frameNumber);
     return result;
 }
-
-// Restores the working directory it found.
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const fs::path& to) : saved_(fs::current_path()) {
-        fs::current_path(to);
-    }
-    ~WorkingDirectory() {
-        std::error_code ignored;
-        fs::current_path(saved_, ignored);
-    }
-    WorkingDirectory(const WorkingDirectory&) = delete;
-    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-
-private:
-    fs::path saved_;
-};
 
 TEST(ResolveInput, SequenceInNamedDirectory) {
     TempDir dir;

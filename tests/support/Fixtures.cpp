@@ -60,4 +60,19 @@ std::string readBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+std::string exrBytes(const std::string& path) {
+    std::string bytes = readBytes(path);
+    static const std::string stamp("capDate\0string\0", 15);
+    const size_t at = bytes.find(stamp);
+    if (at == std::string::npos || at + stamp.size() + 4 > bytes.size())
+        return bytes;
+    size_t length = 0;
+    for (size_t i = 4; i-- > 0;) // little-endian byte count
+        length = length << 8 | static_cast<unsigned char>(bytes[at + stamp.size() + i]);
+    const size_t value = at + stamp.size() + 4;
+    if (value + length <= bytes.size())
+        bytes.replace(value, length, length, '#');
+    return bytes;
+}
+
 } // namespace huecast::test

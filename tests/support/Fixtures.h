@@ -28,4 +28,9 @@ OIIO::ImageSpec rgbSpec(int width, int height, OIIO::TypeDesc type = OIIO::TypeD
 void writeText(const std::string& path, const std::string& text);
 std::string readBytes(const std::string& path);
 
+// The bytes of an OpenEXR file with the value of its capDate header attribute blanked: the writer
+// stamps each file with the second it was written, so files written at different times differ
+// only there. Every other byte, header and compressed pixels alike, is kept.
+std::string exrBytes(const std::string& path);
+
 } // namespace huecast::test

@@ -1,10 +1,18 @@
 #include "RunProcess.h"
 
+#include "Pipe.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <stdexcept>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,22 +21,42 @@ namespace huecast::test {
 
 namespace {
 
-struct Pipe {
-    int read = -1;
-    int write = -1;
-    Pipe() {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe failed");
-        read = fds[0];
-        write = fds[1];
-    }
-};
+using Clock = std::chrono::steady_clock;
+
+constexpr uid_t nobody = 65534;
 
 void closeFd(int& fd) {
     if (fd >= 0)
         close(fd);
     fd = -1;
+}
+
+// The parent's environment with extra's entries replacing those of the same name; built before
+// fork, since the child may only make async-signal-safe calls.
+std::vector<char*> childEnvironment(const std::vector<std::string>& extra) {
+    const auto name = [](std::string_view entry) { return entry.substr(0, entry.find('=') + 1); };
+    std::vector<char*> entries;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::none_of(extra.begin(), extra.end(),
+                         [&](const std::string& e) { return name(e) == name(*entry); }))
+            entries.push_back(*entry);
+    for (const std::string& e : extra)
+        entries.push_back(const_cast<char*>(e.c_str()));
+    entries.push_back(nullptr);
+    return entries;
+}
+
+// Whether the child has not ended yet; an ended child is left to be collected with its status.
+bool running(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+}
+
+// Milliseconds until the deadline, rounded up, for poll.
+int millisecondsLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, INT_MAX));
 }
 
 } // namespace
@@ -42,18 +70,26 @@ std::string errorLine(const std::string& code, const std::string& message) {
 ProcessResult runHuecast(const std::vector<std::string>& args, const ProcessOptions& options) {
     signal(SIGPIPE, SIG_IGN); // a child that stops reading must not end the test run
     Pipe in, out, err, extra;
+    for (const Pipe* p : {&in, &out, &err, &extra})
+        if (p->read < 0)
+            throw std::runtime_error("pipe failed");
     std::vector<std::string> argvStrings{huecastBinary()};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argvStrings)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<char*> envp = childEnvironment(options.environment);
+
+    const bool dropRoot = options.unprivileged && geteuid() == 0;
 
     const pid_t pid = fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
     if (pid == 0) {
         signal(SIGPIPE, SIG_DFL);
+        if (dropRoot && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(126);
         dup2(in.read, 0);
         if (options.closeStdout)
             close(1);
@@ -64,7 +100,7 @@ ProcessResult runHuecast(const std::vector<std::string>& args, const ProcessOpti
             dup2(extra.write, 3);
         if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0)
             _exit(127);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
 
@@ -77,13 +113,23 @@ ProcessResult runHuecast(const std::vector<std::string>& args, const ProcessOpti
     if (!options.extraPipe || options.extraReaderGone)
         closeFd(extra.read);
 
+    const Clock::time_point deadline = Clock::now() + options.timeLimit;
+    bool timedOut = false;
+    const auto stop = [&] {
+        kill(pid, SIGKILL);
+        timedOut = true;
+    };
+
     if (options.whenStdoutFull && out.read >= 0) {
         const int capacity = fcntl(out.read, F_GETPIPE_SZ);
         int queued = 0;
-        while (ioctl(out.read, FIONREAD, &queued) == 0 && queued < capacity &&
-               waitpid(pid, nullptr, WNOHANG) == 0)
+        while (ioctl(out.read, FIONREAD, &queued) == 0 && queued < capacity && running(pid) &&
+               Clock::now() < deadline)
             usleep(1000);
-        options.whenStdoutFull();
+        if (Clock::now() < deadline)
+            options.whenStdoutFull();
+        else
+            stop();
     }
 
     // Feed stdin and drain the outputs together so that no side blocks the other.
@@ -94,7 +140,7 @@ ProcessResult runHuecast(const std::vector<std::string>& args, const ProcessOpti
         closeFd(in.write);
     std::string* sinks[] = {&result.out, &result.err, &result.extra};
     int* sources[] = {&out.read, &err.read, &extra.read};
-    for (;;) {
+    while (!timedOut) {
         std::vector<pollfd> fds;
         if (in.write >= 0)
             fds.push_back({in.write, POLLOUT, 0});
@@ -103,8 +149,11 @@ ProcessResult runHuecast(const std::vector<std::string>& args, const ProcessOpti
                 fds.push_back({*fd, POLLIN, 0});
         if (fds.empty())
             break;
-        if (poll(fds.data(), fds.size(), -1) < 0) {
-            if (errno == EINTR)
+        const int ready = poll(fds.data(), fds.size(), millisecondsLeft(deadline));
+        if (ready == 0)
+            stop();
+        if (ready <= 0) {
+            if (ready < 0 && errno == EINTR)
                 continue;
             break;
         }
@@ -135,13 +184,30 @@ ProcessResult runHuecast(const std::vector<std::string>& args, const ProcessOpti
         }
     }
     closeFd(in.write);
+    // The child may close its outputs and still run on; it gets only the time that is left.
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t ended = 0;
+    while (ended != pid) {
+        ended = waitpid(pid, &status, timedOut ? 0 : WNOHANG);
+        if (ended < 0 && errno != EINTR)
+            throw std::runtime_error("waitpid failed");
+        if (ended == 0 && Clock::now() >= deadline)
+            stop();
+        else if (ended == 0)
+            usleep(1000);
     }
     if (WIFEXITED(status))
         result.status = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
         result.signal = WTERMSIG(status);
+    result.timedOut = timedOut;
+    if (timedOut) {
+        std::string line;
+        for (const std::string& a : args)
+            line += " " + a;
+        ADD_FAILURE() << "huecast" << line << " ran past its time limit of "
+                      << options.timeLimit.count() << " ms and was killed";
+    }
     return result;
 }
 

@@ -1,6 +1,7 @@
 // Runs the built huecast binary as a child process and collects everything it says.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@ struct ProcessResult {
     std::string out;   // descriptor 1
     std::string err;   // descriptor 2
     std::string extra; // the progress pipe (descriptor 3) when requested
+
+    // Killed for running past ProcessOptions::timeLimit.
+    bool timedOut = false;
 };
 
 struct ProcessOptions {
@@ -22,6 +26,13 @@ struct ProcessOptions {
     bool stdoutReaderGone = false; // descriptor 1 is a pipe whose read end is already closed
     bool extraReaderGone = false;  // descriptor 3 is a pipe whose read end is already closed
     std::string workingDirectory;  // empty: inherit
+    // Past this the child is killed and the test fails, instead of hanging until ctest gives up.
+    std::chrono::milliseconds timeLimit = std::chrono::seconds(60);
+    // Run as user and group 65534 (nobody) when the tests run as root, so that permission bits
+    // keep the child out as they would keep out a user.
+    bool unprivileged = false;
+    // NAME=VALUE entries added to the child's environment, replacing inherited ones of that name.
+    std::vector<std::string> environment;
     // Called once the child is blocked on a full standard output pipe (it has produced at
     // least a pipe's worth of output), before anything is read from it.
     std::function<void()> whenStdoutFull;

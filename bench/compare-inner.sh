@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The measuring half of bench/compare.sh, run inside the library root.
+set -euo pipefail
+old=$PWD/$1 new=$PWD/$2 frames=$3 frames4k=$4
+work=$(mktemp -d /tmp/huecast-compare-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+runs=3
+
+# Noisy half-float plates around a mid-grey, every frame different.
+make_sequence() {
+    local dir=$1 size=$2 count=$3
+    mkdir -p "$dir"
+    oiiotool --pattern noise:type=gaussian:mean=0.18:stddev=0.08:seed=1 "$size" 3 -d half \
+        -o "$dir/base.exr" >/dev/null
+    for ((f = 1; f <= count; f++)); do
+        oiiotool "$dir/base.exr" --pattern noise:type=gaussian:mean=0:stddev=0.03:seed=$f "$size" 3 \
+            --add -d half --attrib colorInteropID lin_ap1_scene -o "$dir/plate.$(printf %04d "$f").exr"
+    done
+    rm "$dir/base.exr"
+}
+
+echo "generating $frames noisy 1920x1080 and $frames4k 3840x2160 half-float frames..."
+make_sequence "$work/hd" 1920x1080 "$frames"
+make_sequence "$work/uhd" 3840x2160 "$frames4k"
+
+# Prints "wall cpu peakKiB" of the fastest of $runs runs (by wall time).
+measure() {
+    local best="" line
+    for ((r = 0; r < runs; r++)); do
+        rm -rf "$work/out"
+        line=$( { /usr/bin/time -f '%e %U %S %M' "$@" >/dev/null; } 2>&1 | tail -n 1)
+        line=$(awk '{ printf "%.3f %.3f %d", $1, $2 + $3, $4 }' <<<"$line")
+        if [[ -z "$best" ]] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then
+            best=$line
+        fi
+    done
+    echo "$best"
+}
+
+printf '\n%-40s %-4s %9s %9s %7s %9s\n' "workload (fastest of $runs runs)" "" "wall s/f" "cpu s/f" "cores" "peak MiB"
+workload() {
+    local name=$1 count=$2
+    shift 2
+    local o n
+    o=$(measure "$old" convert "$@")
+    n=$(measure "$new" convert "$@")
+    for pair in "old:$o" "new:$n"; do
+        awk -v name="$name" -v which="${pair%%:*}" -v c="$count" -v m="${pair#*:}" 'BEGIN {
+            split(m, f, " ")
+            printf "%-40s %-4s %9.4f %9.4f %7.2f %9.1f\n", name, which, f[1] / c, f[2] / c, f[2] / f[1], f[3] / 1024
+        }'
+    done
+    awk -v a="$o" -v b="$n" 'BEGIN { split(a, x, " "); split(b, y, " ");
+        printf "%-40s      new wall / old wall: %.3f, frames per second: %.2fx\n", "", y[1] / x[1], x[1] / y[1] }'
+}
+hd="$work/hd/plate.%04d.exr"
+uhd="$work/uhd/plate.%04d.exr"
+workload "1080p to YUV, default view" "$frames" --input "$hd" --out-yuv -
+workload "1080p to float EXR, default view" "$frames" --input "$hd" --out-float "$work/out"
+workload "1080p to YUV, Un-tone-mapped view" "$frames" --input "$hd" --view Un-tone-mapped --out-yuv -
+workload "4K to float EXR, default view" "$frames4k" --input "$uhd" --out-float "$work/out"

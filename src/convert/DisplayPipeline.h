@@ -1,0 +1,43 @@
+// What convert does to a frame between reading and writing: resize in linear light when asked,
+// then the display/view transform (after an optional look).
+#pragma once
+
+#include "cli/CommandLine.h"
+#include "input/FloatFrame.h"
+
+#include <OpenColorIO/OpenColorIO.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace huecast {
+
+namespace OCIO = OCIO_NAMESPACE;
+
+class DisplayPipeline {
+public:
+    DisplayPipeline(const Options& options, OCIO::ConstConfigRcPtr config);
+
+    // The display processor for a source space, rebuilt only when the space changes; the handle
+    // stays valid for frames in flight after a later rebuild. Thread-safe.
+    OCIO::ConstCPUProcessorRcPtr processorFor(const std::string& sourceSpace);
+
+    // Resizes to the output size when the frame differs from it, then converts for display, in
+    // place. Safe to call while processorFor runs on another thread.
+    void apply(FloatFrame& frame, const std::string& sourceSpace,
+               const OCIO::ConstCPUProcessorRcPtr& processor) const;
+
+private:
+    OCIO::ConstConfigRcPtr config_;
+    std::string display_;
+    std::string view_;
+    std::string lookFile_;
+    std::string cccid_;
+    std::optional<FrameSize> outputSize_;
+    std::mutex processorMutex_; // the reader and, for a frame read again, the converter
+    OCIO::ConstCPUProcessorRcPtr processor_;
+    std::string processorSpace_;
+};
+
+} // namespace huecast

@@ -1,0 +1,52 @@
+// The two outputs of convert. The YUV stream owns the rule that every frame has one size.
+#include "convert/FrameSink.h"
+
+#include "cli/Error.h"
+#include "convert/ExrOutput.h"
+#include "convert/YuvEncoder.h"
+
+#include <optional>
+
+namespace huecast {
+
+namespace {
+
+class YuvSink : public FrameSink {
+public:
+    explicit YuvSink(bool dither) : dither_(dither) {}
+
+    void write(const FloatFrame& frame, int32_t frameNumber, const std::string&) override {
+        // A raw stream has no header: a change of size would garble every later frame.
+        const FrameSize size{frame.spec().width, frame.spec().height};
+        if (size_ && size != *size_)
+            throw Error::inputError("Select a common output size for the sequence.");
+        writeYuvFrame(frame, frameNumber, dither_);
+        size_ = size;
+    }
+
+private:
+    bool dither_;
+    std::optional<FrameSize> size_;
+};
+
+class ExrSink : public FrameSink {
+public:
+    explicit ExrSink(std::string directory) : directory_(std::move(directory)) {}
+
+    void write(const FloatFrame& frame, int32_t frameNumber, const std::string& path) override {
+        writeExrFrame(frame, directory_, frameNumber, path);
+    }
+
+private:
+    std::string directory_;
+};
+
+} // namespace
+
+std::unique_ptr<FrameSink> makeFrameSink(const Options& options) {
+    if (options.outYuv)
+        return std::make_unique<YuvSink>(options.dither);
+    return std::make_unique<ExrSink>(options.outFloatDir);
+}
+
+} // namespace huecast

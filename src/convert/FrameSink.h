@@ -1,0 +1,22 @@
+// Where converted frames go: YUV on standard output, or OpenEXR files in a directory.
+#pragma once
+
+#include "cli/CommandLine.h"
+#include "input/FloatFrame.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace huecast {
+
+class FrameSink {
+public:
+    virtual ~FrameSink() = default;
+    // Writes one converted frame in full; path is its input file, empty for standard input.
+    virtual void write(const FloatFrame& frame, int32_t frameNumber, const std::string& path) = 0;
+};
+
+std::unique_ptr<FrameSink> makeFrameSink(const Options& options);
+
+} // namespace huecast

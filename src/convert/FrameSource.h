@@ -1,0 +1,46 @@
+// Where convert's frames come from: image files in order, or raw frames on standard input.
+#pragma once
+
+#include "cli/CommandLine.h"
+#include "input/FloatFrame.h"
+
+#include <OpenColorIO/OpenColorIO.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace huecast {
+
+namespace OCIO = OCIO_NAMESPACE;
+
+// A frame whose source is open and whose colour space is settled; its pixels are read last, so
+// that failures come in the order of the steps: open, source space, processor, pixels.
+class OpenedFrame {
+public:
+    virtual ~OpenedFrame() = default;
+    virtual FloatFrame readPixels() = 0;
+    // False when the file was removed or replaced since it was opened.
+    virtual bool stillCurrent() const { return true; }
+
+    int32_t frameNumber = 0;
+    std::string path; // empty for standard input
+    std::string sourceSpace;
+};
+
+class FrameSource {
+public:
+    virtual ~FrameSource() = default;
+    // Number of frames of the run.
+    virtual size_t total() const = 0;
+    // Opens the next frame in order; null after the last one.
+    virtual std::unique_ptr<OpenedFrame> next() = 0;
+    // Opens a frame's file anew. May run while next() runs on another thread.
+    virtual std::unique_ptr<OpenedFrame> reopen(const OpenedFrame& frame) const = 0;
+};
+
+std::unique_ptr<FrameSource> makeFrameSource(const Options& options,
+                                             const OCIO::ConstConfigRcPtr& config);
+
+} // namespace huecast

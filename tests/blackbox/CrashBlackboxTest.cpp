@@ -1,0 +1,163 @@
+// A crash inside a library, made real by a small library preloaded into the built binary
+// (support/CrashInjector.c), ends the run with the one designed error line and status 3, writes
+// nothing else and leaves no temporary file.
+#include "cli/FatalSignals.h"
+
+#include "Fixtures.h"
+#include "RunProcess.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace huecast {
+namespace {
+
+using test::errorLine;
+using test::namesIn;
+using test::ProcessOptions;
+using test::ProcessResult;
+using test::runHuecast;
+using test::TempDir;
+
+const std::string crashLine = errorLine("input_error", "Cannot process the input.");
+
+// Every way the libraries can crash that the binary must catch.
+const char* const faults[] = {"segv", "bus", "fpe", "ill", "abort", "overflow"};
+
+// Whether the crash tests can run: the handlers are not installed in sanitizer builds, and the
+// injector is not built there.
+bool crashTestsRun() {
+#if !HUECAST_FATAL_SIGNAL_HANDLERS || !defined(HUECAST_CRASH_INJECTOR)
+    return false;
+#else
+    return true;
+#endif
+}
+
+std::string injectorPath() {
+#ifdef HUECAST_CRASH_INJECTOR
+    return HUECAST_CRASH_INJECTOR;
+#else
+    return {};
+#endif
+}
+
+// The environment that makes the countth read or write call on the fileth file inside
+// directory crash with fault.
+ProcessOptions crashing(const std::string& fault, const std::string& on, const fs::path& directory,
+                        int file = 1, int count = 1) {
+    ProcessOptions options;
+    options.environment = {"LD_PRELOAD=" + injectorPath(),
+                           "HUECAST_INJECT_FAULT=" + fault,
+                           "HUECAST_INJECT_ON=" + on,
+                           "HUECAST_INJECT_DIR=" + fs::canonical(directory).string(),
+                           "HUECAST_INJECT_FILE=" + std::to_string(file),
+                           "HUECAST_INJECT_COUNT=" + std::to_string(count)};
+    return options;
+}
+
+void writeNoise(const fs::path& path, int width, int height, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    test::writeImage(path.string(), test::rgbSpec(width, height, OIIO::TypeDesc::FLOAT),
+                     [&](int, int, int) { return value(rng); });
+}
+
+void expectCrashLine(const ProcessResult& result) {
+    EXPECT_EQ(result.err, crashLine);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.signal, 0);
+}
+
+// Decoding runs on the main thread for probe and on a reader thread for convert.
+TEST(CrashBlackbox, CrashWhileReadingEndsWithTheInputErrorLine) {
+    if (!crashTestsRun())
+        GTEST_SKIP() << "sanitizer builds keep their own crash reports";
+    TempDir dir;
+    fs::create_directory(dir / "in");
+    writeNoise(dir / "in/plate.exr", 64, 48, 1);
+    const std::string input = (dir / "in/plate.exr").string();
+    const std::vector<std::string> commands[] = {
+        {"probe", input, "--json"},
+        {"convert", "--input", input, "--src", "ACEScg", "--out-yuv", "-"},
+    };
+    for (const std::vector<std::string>& args : commands) {
+        SCOPED_TRACE(args[0]);
+        // Without a crash the same run succeeds, so the crash comes from the injected fault.
+        const ProcessResult normal =
+            runHuecast(args, crashing("segv", "read", dir / "in", 1, 1000000));
+        EXPECT_EQ(normal.status, 0);
+        EXPECT_EQ(normal.err, "");
+        EXPECT_NE(normal.out, "");
+
+        for (const char* fault : faults) {
+            SCOPED_TRACE(fault);
+            const ProcessResult result = runHuecast(args, crashing(fault, "read", dir / "in"));
+            expectCrashLine(result);
+            EXPECT_EQ(result.out, "");
+        }
+    }
+}
+
+// Three frames into a directory; the second file crashes on its second write call, after the
+// temporary file exists. The first frame stays, complete, with its progress line; nothing else.
+TEST(CrashBlackbox, CrashWhileWritingLeavesOnlyCompleteFrames) {
+    if (!crashTestsRun())
+        GTEST_SKIP() << "sanitizer builds keep their own crash reports";
+    TempDir dir;
+    fs::create_directory(dir / "in");
+    for (int frame = 1; frame <= 3; ++frame)
+        writeNoise(dir / ("in/plate." + std::to_string(frame) + ".exr"), 160, 120,
+                   static_cast<unsigned>(frame));
+    const auto args = [&](const fs::path& out) {
+        return std::vector<std::string>{
+            "convert",    "--input",       (dir / "in/plate.%d.exr").string(),
+            "--src",      "ACEScg",        "--out-float",
+            out.string(), "--progress-fd", "3"};
+    };
+    ProcessOptions plain;
+    plain.extraPipe = true;
+    const ProcessResult whole = runHuecast(args(dir / "whole"), plain);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+
+    // Unnamed temporary files, and named ones where the file system refuses unnamed files.
+    for (const bool named : {false, true}) {
+        for (const char* fault : faults) {
+            SCOPED_TRACE(std::string(fault) + (named ? " named" : " unnamed"));
+            const fs::path out = dir / (std::string("out-") + fault + (named ? "-named" : ""));
+            fs::create_directory(out);
+            ProcessOptions options = crashing(fault, "write", out, 2, 2);
+            options.extraPipe = true;
+            const fs::path report =
+                dir / (std::string("report-") + fault + (named ? "-named" : ""));
+            options.environment.push_back("HUECAST_INJECT_REPORT=" + report.string());
+            if (named)
+                options.environment.push_back("HUECAST_INJECT_NO_TMPFILE=1");
+            const ProcessResult result = runHuecast(args(out), options);
+            expectCrashLine(result);
+            // The crash came while the temporary file existed: the hidden named file (which the
+            // handler must have removed) or the unnamed one.
+            const std::string crashedOn = test::readBytes(report.string());
+            const std::string hidden = (fs::canonical(out) / ".frame-").string();
+            if (named)
+                EXPECT_EQ(crashedOn.compare(0, hidden.size(), hidden), 0) << crashedOn;
+            else
+                EXPECT_NE(crashedOn.find(" (deleted)"), std::string::npos) << crashedOn;
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.extra, "{\"frame\":1,\"of\":3}\n");
+            ASSERT_EQ(namesIn(out), std::vector<std::string>{"frame.1.exr"});
+            EXPECT_TRUE(test::exrBytes((out / "frame.1.exr").string()) ==
+                        test::exrBytes((dir / "whole/frame.1.exr").string()));
+        }
+    }
+}
+
+} // namespace
+} // namespace huecast
