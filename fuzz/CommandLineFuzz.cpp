@@ -1,7 +1,7 @@
 // Argument vectors, split from the input at NUL bytes, through the command-line parser. Every
 // refusal must be a bad_arguments Error, and every accepted command line a runnable one.
 #include "cli/CommandLine.h"
-#include "cli/Error.h"
+#include "core/Error.h"
 
 #include <cstddef>
 #include <cstdint>

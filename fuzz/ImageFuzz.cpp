@@ -1,11 +1,11 @@
 // Image bytes from memory through what probe and convert do with one frame file: opening with a
 // layer request, the colour-space hint, the probe line and the float frame.
 #include "ImageFuzzInput.h"
-#include "cli/Error.h"
+#include "core/Error.h"
+#include "input/ColorHint.h"
 #include "input/FloatFrame.h"
 #include "input/InputSet.h"
 #include "input/SourceImage.h"
-#include "probe/ColorHint.h"
 #include "probe/ProbeReport.h"
 
 #include <OpenColorIO/OpenColorIO.h>

@@ -1,6 +1,6 @@
 // A file name and candidate frame names, split from the input at NUL bytes, through the pure
 // part of input resolution: placeholder parsing, name matching and canonical frame text.
-#include "cli/Error.h"
+#include "core/Error.h"
 #include "input/InputSet.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Raw float frames from a stream that may end, or fail, anywhere and that delivers its bytes in
 // short pieces as a pipe does. The first bytes give the frame size, the frame count and how
 // the stream behaves; the rest is the stream.
-#include "cli/Error.h"
+#include "core/Error.h"
 #include "input/StdinFrame.h"
 
 #include <algorithm>

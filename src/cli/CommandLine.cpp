@@ -1,8 +1,8 @@
 // Turns argv into Options, refusing every command line that cannot be run.
 #include "cli/CommandLine.h"
 
-#include "cli/Error.h"
-#include "cli/StandardStreams.h"
+#include "core/Error.h"
+#include "core/StandardStreams.h"
 
 #include <charconv>
 #include <fcntl.h>

@@ -2,10 +2,10 @@
 #include "cli/Entry.h"
 
 #include "cli/CommandLine.h"
-#include "cli/Error.h"
 #include "cli/FatalSignals.h"
-#include "cli/StandardStreams.h"
 #include "convert/ConvertDriver.h"
+#include "core/Error.h"
+#include "core/StandardStreams.h"
 #include "probe/ProbeReport.h"
 
 #include <OpenColorIO/OpenColorIO.h>

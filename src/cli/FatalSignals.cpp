@@ -2,8 +2,8 @@
 #include "cli/FatalSignals.h"
 
 #if HUECAST_FATAL_SIGNAL_HANDLERS
-#include "cli/StandardStreams.h"
 #include "core/SignalCleanup.h"
+#include "core/StandardStreams.h"
 
 #include <csignal>
 #include <string_view>

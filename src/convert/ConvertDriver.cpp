@@ -4,11 +4,11 @@
 // order would meet it: after every earlier frame's output and progress line.
 #include "convert/ConvertDriver.h"
 
-#include "cli/Error.h"
-#include "cli/Progress.h"
 #include "convert/DisplayPipeline.h"
 #include "convert/FrameSink.h"
 #include "convert/FrameSource.h"
+#include "core/Error.h"
+#include "core/Progress.h"
 #include "core/StageThread.h"
 
 #include <future>

@@ -1,7 +1,7 @@
 // The convert command: every frame through the display transform to YUV or OpenEXR.
 #pragma once
 
-#include "cli/CommandLine.h"
+#include "core/Options.h"
 
 #include <OpenColorIO/OpenColorIO.h>
 

@@ -1,8 +1,8 @@
 // Linear-light resize and the display transform, on row bands of the shared pool.
 #include "convert/DisplayPipeline.h"
 
-#include "cli/Error.h"
 #include "convert/ColorProcessor.h"
+#include "core/Error.h"
 
 #include <OpenImageIO/imagebufalgo.h>
 

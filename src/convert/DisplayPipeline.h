@@ -2,7 +2,7 @@
 // then the display/view transform (after an optional look).
 #pragma once
 
-#include "cli/CommandLine.h"
+#include "core/Options.h"
 #include "input/FloatFrame.h"
 
 #include <OpenColorIO/OpenColorIO.h>

@@ -3,7 +3,7 @@
 // so the parent never sees a half-written frame; refuses to replace the input frame itself.
 #include "convert/ExrOutput.h"
 
-#include "cli/Error.h"
+#include "core/Error.h"
 
 #include <OpenImageIO/filesystem.h>
 

@@ -1,9 +1,9 @@
 // The two outputs of convert. The YUV stream owns the rule that every frame has one size.
 #include "convert/FrameSink.h"
 
-#include "cli/Error.h"
 #include "convert/ExrOutput.h"
 #include "convert/YuvEncoder.h"
+#include "core/Error.h"
 
 #include <optional>
 

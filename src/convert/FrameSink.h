@@ -1,7 +1,7 @@
 // Where converted frames go: YUV on standard output, or OpenEXR files in a directory.
 #pragma once
 
-#include "cli/CommandLine.h"
+#include "core/Options.h"
 #include "input/FloatFrame.h"
 
 #include <cstdint>

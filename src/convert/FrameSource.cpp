@@ -1,11 +1,11 @@
 // Files of an image input (opened, hinted, read) or frames from standard input.
 #include "convert/FrameSource.h"
 
-#include "cli/Error.h"
+#include "core/Error.h"
+#include "input/ColorHint.h"
 #include "input/InputSet.h"
 #include "input/SourceImage.h"
 #include "input/StdinFrame.h"
-#include "probe/ColorHint.h"
 
 #include <stdexcept>
 #include <sys/stat.h>
@@ -44,8 +44,8 @@ private:
 class ImageFrameSource : public FrameSource {
 public:
     ImageFrameSource(const Options& options, const OCIO::ConstConfigRcPtr& config)
-        : frames_(resolveInput(options)), layer_(options.layer),
-          srcColorSpace_(options.srcColorSpace), config_(config) {}
+        : frames_(resolveInput({options.inputPath, options.firstFrame, options.lastFrame, false})),
+          layer_(options.layer), srcColorSpace_(options.srcColorSpace), config_(config) {}
 
     size_t total() const override { return frames_.size(); }
 

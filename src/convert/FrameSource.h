@@ -1,7 +1,7 @@
 // Where convert's frames come from: image files in order, or raw frames on standard input.
 #pragma once
 
-#include "cli/CommandLine.h"
+#include "core/Options.h"
 #include "input/FloatFrame.h"
 
 #include <OpenColorIO/OpenColorIO.h>

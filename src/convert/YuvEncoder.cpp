@@ -2,9 +2,9 @@
 // xorshift32 generator seeded by the frame number, so a frame always gives the same bytes.
 #include "convert/YuvEncoder.h"
 
-#include "cli/Error.h"
-#include "cli/StandardStreams.h"
+#include "core/Error.h"
 #include "core/RowBands.h"
+#include "core/StandardStreams.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // Reads the selected layer of an image as float RGB covering its display window.
 #include "input/FloatFrame.h"
 
-#include "cli/Error.h"
+#include "core/Error.h"
 
 #include <OpenImageIO/imagebufalgo.h>
 

@@ -1,7 +1,7 @@
 // Single files and numbered sequences (%d or %0Nd) with optional frame ranges.
 #include "input/InputSet.h"
 
-#include "cli/Error.h"
+#include "core/Error.h"
 
 #include <algorithm>
 #include <charconv>
@@ -29,12 +29,12 @@ bool isRegularFile(const fs::path& path) {
     return fs::status(path).type() == fs::file_type::regular;
 }
 
-InputSet resolveSingleFile(const Options& options) {
-    if (options.firstFrame)
+InputSet resolveSingleFile(const InputRequest& request) {
+    if (request.firstFrame)
         throw Error::badArguments("Use a frame range only with a sequence.");
-    if (!isRegularFile(options.inputPath))
+    if (!isRegularFile(request.path))
         throw Error::inputError("Cannot open the input file.");
-    return {InputFrame{0, options.inputPath}};
+    return {InputFrame{0, request.path}};
 }
 
 } // namespace
@@ -74,14 +74,14 @@ std::optional<int32_t> matchFrameName(const SequencePattern& pattern, std::strin
     return value;
 }
 
-InputSet resolveInput(const Options& options) {
-    const fs::path input(options.inputPath);
+InputSet resolveInput(const InputRequest& request) {
+    const fs::path input(request.path);
     const std::string name = input.filename().string();
     if (isRegularFile(input))
-        return resolveSingleFile(options);
+        return resolveSingleFile(request);
     const std::optional<SequencePattern> pattern = parseSequencePattern(name);
     if (!pattern)
-        return resolveSingleFile(options);
+        return resolveSingleFile(request);
 
     fs::path directory = input.parent_path();
     if (directory.empty())
@@ -93,7 +93,7 @@ InputSet resolveInput(const Options& options) {
         const std::optional<int32_t> value = matchFrameName(*pattern, entryName);
         if (!value)
             continue;
-        if (options.firstFrame && (*value < *options.firstFrame || *value > *options.lastFrame))
+        if (request.firstFrame && (*value < *request.firstFrame || *value > *request.lastFrame))
             continue;
         if (!entry.is_regular_file())
             continue;
@@ -105,9 +105,9 @@ InputSet resolveInput(const Options& options) {
     std::sort(frames.begin(), frames.end(), [](const InputFrame& a, const InputFrame& b) {
         return a.frameNumber < b.frameNumber;
     });
-    if (options.firstFrame || !options.isProbe) {
-        const int64_t start = options.firstFrame ? *options.firstFrame : frames.front().frameNumber;
-        const int64_t end = options.lastFrame ? *options.lastFrame : frames.back().frameNumber;
+    if (request.firstFrame || !request.gapsAllowed) {
+        const int64_t start = request.firstFrame ? *request.firstFrame : frames.front().frameNumber;
+        const int64_t end = request.lastFrame ? *request.lastFrame : frames.back().frameNumber;
         if (end - start + 1 != static_cast<int64_t>(frames.size()))
             throw Error::inputError("The sequence has a missing frame.");
     }

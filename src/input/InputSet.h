@@ -1,8 +1,6 @@
 // Turning the input path into the ordered list of frame files.
 #pragma once
 
-#include "cli/CommandLine.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,7 +16,16 @@ struct InputFrame {
 
 using InputSet = std::vector<InputFrame>;
 
-InputSet resolveInput(const Options& options);
+// What resolution needs: the input path, an optional frame range (both or neither, last >= first)
+// and whether a sequence may have gaps when no range is given.
+struct InputRequest {
+    std::string path;
+    std::optional<int32_t> firstFrame;
+    std::optional<int32_t> lastFrame;
+    bool gapsAllowed = false;
+};
+
+InputSet resolveInput(const InputRequest& request);
 
 // printf's %0*d of (width, value): the only spelling a frame number may have in a name.
 std::string canonicalFrameText(int32_t value, int width);

@@ -1,7 +1,7 @@
 // Opens an image through OpenImageIO and groups its channels into layers.
 #include "input/SourceImage.h"
 
-#include "cli/Error.h"
+#include "core/Error.h"
 
 #include <OpenImageIO/strutil.h>
 

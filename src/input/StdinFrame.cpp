@@ -1,7 +1,7 @@
 // Reads one frame of three planes, green, blue, red, and interleaves it as R, G, B.
 #include "input/StdinFrame.h"
 
-#include "cli/Error.h"
+#include "core/Error.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // Writes what probe learned as one JSON line: fixed keys, fixed order, no spaces.
 #include "probe/ProbeReport.h"
 
-#include "cli/Error.h"
-#include "cli/StandardStreams.h"
+#include "core/Error.h"
+#include "core/StandardStreams.h"
 #include "probe/JsonQuote.h"
 
 #include <cmath>
@@ -64,7 +64,9 @@ void writeProbeReport(std::ostream& out, const SourceImage& image, const InputSe
 }
 
 void runProbe(const Options& options, const OCIO_NAMESPACE::ConstConfigRcPtr& config) {
-    const InputSet frames = resolveInput(options);
+    // A probe may look at a sequence with gaps, unless it names a frame range.
+    const InputSet frames =
+        resolveInput({options.inputPath, options.firstFrame, options.lastFrame, true});
     const SourceImage image = openSourceImage(frames.front().path, "");
     const ColorHint hint = computeColorHint(image, frames.front().path, config);
 

@@ -1,10 +1,10 @@
 // The probe command and its one-line JSON report.
 #pragma once
 
-#include "cli/CommandLine.h"
+#include "core/Options.h"
+#include "input/ColorHint.h"
 #include "input/InputSet.h"
 #include "input/SourceImage.h"
-#include "probe/ColorHint.h"
 
 #include <OpenColorIO/OpenColorIO.h>
 

@@ -1,7 +1,7 @@
 // The manual page: it formats without a warning, and its option entries and diagnostics match what
 // the code accepts and reports.
 #include "cli/CommandLine.h"
-#include "cli/Error.h"
+#include "core/Error.h"
 
 #include "TempDir.h"
 

@@ -33,11 +33,12 @@ void touchAll(const fs::path& dir, std::initializer_list<const char*> names) {
         touch(dir / name);
 }
 
-Options options(const std::string& input, bool probe = false,
-                std::optional<std::pair<int32_t, int32_t>> range = std::nullopt) {
-    Options o;
-    o.isProbe = probe;
-    o.inputPath = input;
+// A request as probe (gaps allowed without a range) or convert makes it.
+InputRequest request(const std::string& input, bool probe = false,
+                     std::optional<std::pair<int32_t, int32_t>> range = std::nullopt) {
+    InputRequest o;
+    o.gapsAllowed = probe;
+    o.path = input;
     if (range) {
         o.firstFrame = range->first;
         o.lastFrame = range->second;
@@ -57,7 +58,7 @@ TEST(ResolveInput, SequenceInNamedDirectory) {
     touchAll(dir.path(), {"plate.0003.exr", "plate.0001.exr", "plate.0002.exr", "other.0004.exr",
                           "plate.0004.exr.bak", "plate.0005.tif"});
     const std::string pattern = (dir / "plate.%04d.exr").string();
-    const InputSet set = resolveInput(options(pattern));
+    const InputSet set = resolveInput(request(pattern));
     ASSERT_EQ(numbers(set), (std::vector<int32_t>{1, 2, 3}));
     for (const InputFrame& f : set) {
         char name[32];
@@ -73,12 +74,12 @@ TEST(ResolveInput, SequenceInWorkingDirectory) {
     touchAll(dir / "shots", {"plate.0001.exr"});
     WorkingDirectory cwd(dir.path());
 
-    InputSet set = resolveInput(options("plate.%04d.exr"));
+    InputSet set = resolveInput(request("plate.%04d.exr"));
     ASSERT_EQ(set.size(), 2u);
     EXPECT_EQ(set[0].path, "./plate.0001.exr");
     EXPECT_EQ(set[1].path, "./plate.0002.exr");
 
-    set = resolveInput(options("shots/plate.%04d.exr"));
+    set = resolveInput(request("shots/plate.%04d.exr"));
     ASSERT_EQ(set.size(), 1u);
     EXPECT_EQ(set[0].path, "shots/plate.0001.exr");
 }
@@ -113,7 +114,7 @@ TEST(ResolveInput, OnlyCanonicalFrameNamesCount) {
         TempDir dir;
         touchAll(dir.path(), c.names);
         // probe without a range accepts gaps, so only the name tests decide.
-        EXPECT_EQ(numbers(resolveInput(options((dir / c.pattern).string(), true))), c.frames)
+        EXPECT_EQ(numbers(resolveInput(request((dir / c.pattern).string(), true))), c.frames)
             << c.pattern;
     }
 }
@@ -136,13 +137,13 @@ TEST(ResolveInput, OnlyRegularFilesAfterFollowingLinks) {
     fs::create_directory_symlink(dir / "plate.0003.exr", dir / "plate.0005.exr");
     const std::string pattern = (dir / "plate.%04d.exr").string();
 
-    const InputSet set = resolveInput(options(pattern, false));
+    const InputSet set = resolveInput(request(pattern, false));
     EXPECT_EQ(numbers(set), (std::vector<int32_t>{1, 2}));
 
     TempDir onlyOthers;
     fs::create_directory(onlyOthers / "plate.0001.exr");
     fs::create_symlink(onlyOthers / "missing.bin", onlyOthers / "plate.0002.exr");
-    expectError([&] { resolveInput(options((onlyOthers / "plate.%04d.exr").string(), true)); },
+    expectError([&] { resolveInput(request((onlyOthers / "plate.%04d.exr").string(), true)); },
                 "No frames match the sequence.", "input_error", 3);
 }
 
@@ -150,45 +151,45 @@ TEST(ResolveInput, GapsAndRanges) {
     TempDir gappy;
     touchAll(gappy.path(), {"plate.0001.exr", "plate.0002.exr", "plate.0004.exr"});
     const std::string gapped = (gappy / "plate.%04d.exr").string();
-    EXPECT_EQ(numbers(resolveInput(options(gapped, true))), (std::vector<int32_t>{1, 2, 4}));
-    expectError([&] { resolveInput(options(gapped, false)); }, "The sequence has a missing frame.",
+    EXPECT_EQ(numbers(resolveInput(request(gapped, true))), (std::vector<int32_t>{1, 2, 4}));
+    expectError([&] { resolveInput(request(gapped, false)); }, "The sequence has a missing frame.",
                 "input_error", 3);
     // A range makes probe test gaps too, but only inside the range.
     expectError(
         [&] {
-            resolveInput(options(gapped, true, std::pair{1, 4}));
+            resolveInput(request(gapped, true, std::pair{1, 4}));
         },
         "The sequence has a missing frame.", "input_error", 3);
-    EXPECT_EQ(numbers(resolveInput(options(gapped, false, std::pair{1, 2}))),
+    EXPECT_EQ(numbers(resolveInput(request(gapped, false, std::pair{1, 2}))),
               (std::vector<int32_t>{1, 2}));
 
     TempDir full;
     touchAll(full.path(), {"plate.0001.exr", "plate.0002.exr", "plate.0003.exr", "plate.0004.exr",
                            "plate.0005.exr"});
     const std::string pattern = (full / "plate.%04d.exr").string();
-    EXPECT_EQ(numbers(resolveInput(options(pattern, false, std::pair{2, 3}))),
+    EXPECT_EQ(numbers(resolveInput(request(pattern, false, std::pair{2, 3}))),
               (std::vector<int32_t>{2, 3}));
-    EXPECT_EQ(numbers(resolveInput(options(pattern, true, std::pair{5, 5}))),
+    EXPECT_EQ(numbers(resolveInput(request(pattern, true, std::pair{5, 5}))),
               (std::vector<int32_t>{5}));
     expectError(
         [&] {
-            resolveInput(options(pattern, false, std::pair{2, 6}));
+            resolveInput(request(pattern, false, std::pair{2, 6}));
         },
         "The sequence has a missing frame.", "input_error", 3);
     expectError(
         [&] {
-            resolveInput(options(pattern, true, std::pair{0, 3}));
+            resolveInput(request(pattern, true, std::pair{0, 3}));
         },
         "The sequence has a missing frame.", "input_error", 3);
     expectError(
         [&] {
-            resolveInput(options(pattern, false, std::pair{7, 9}));
+            resolveInput(request(pattern, false, std::pair{7, 9}));
         },
         "No frames match the sequence.", "input_error", 3);
     // The widest range spans 2^32 frames: its length overflows 32-bit arithmetic.
     expectError(
         [&] {
-            resolveInput(options(pattern, false, std::pair{-2147483647 - 1, 2147483647}));
+            resolveInput(request(pattern, false, std::pair{-2147483647 - 1, 2147483647}));
         },
         "The sequence has a missing frame.", "input_error", 3);
 }
@@ -198,20 +199,20 @@ TEST(ResolveInput, PatternsThatAreRefusedOrNotPatterns) {
     touchAll(dir.path(), {"plate.0001.exr", "plate.0001_01.exr", "plate.1.exr"});
     const auto at = [&](const char* name) { return (dir / name).string(); };
 
-    expectError([&] { resolveInput(options(at("plate.%04d_%02d.exr"))); },
+    expectError([&] { resolveInput(request(at("plate.%04d_%02d.exr"))); },
                 "Use one frame number per pattern.", "bad_arguments", 2);
-    expectError([&] { resolveInput(options(at("plate.%d.%d.exr"), true)); },
+    expectError([&] { resolveInput(request(at("plate.%d.%d.exr"), true)); },
                 "Use one frame number per pattern.", "bad_arguments", 2);
     for (const char* notPattern :
          {"plate.%5d.exr", "plate.%4d.exr", "plate.%00d.exr", "plate.%0100d.exr", "plate.%i.exr"})
-        expectError([&] { resolveInput(options(at(notPattern), true)); },
+        expectError([&] { resolveInput(request(at(notPattern), true)); },
                     "Cannot open the input file.", "input_error", 3);
     // A placeholder in the directory part makes no sequence.
     fs::create_directory(dir / "shot1");
     touch(dir / "shot1" / "plate.exr");
-    expectError([&] { resolveInput(options(at("shot%d/plate.exr"), true)); },
+    expectError([&] { resolveInput(request(at("shot%d/plate.exr"), true)); },
                 "Cannot open the input file.", "input_error", 3);
-    expectError([&] { resolveInput(options(at("plate.%04d.tif"), true)); },
+    expectError([&] { resolveInput(request(at("plate.%04d.tif"), true)); },
                 "No frames match the sequence.", "input_error", 3);
 }
 
@@ -222,21 +223,21 @@ TEST(ResolveInput, SingleFile) {
 
     // The path is handed on exactly as given.
     const std::string odd = dir.path().string() + "/sub/../a.exr";
-    InputSet set = resolveInput(options(odd));
+    InputSet set = resolveInput(request(odd));
     ASSERT_EQ(set.size(), 1u);
     EXPECT_EQ(set[0].frameNumber, 0);
     EXPECT_EQ(set[0].path, odd);
 
     // An existing file named like a pattern is that file, not the sequence beside it.
     const std::string literal = (dir / "plate.%04d.exr").string();
-    set = resolveInput(options(literal, true));
+    set = resolveInput(request(literal, true));
     ASSERT_EQ(set.size(), 1u);
     EXPECT_EQ(set[0].frameNumber, 0);
     EXPECT_EQ(set[0].path, literal);
 
     // A link to a file is a file.
     fs::create_symlink(dir / "a.exr", dir / "link.exr");
-    set = resolveInput(options((dir / "link.exr").string()));
+    set = resolveInput(request((dir / "link.exr").string()));
     ASSERT_EQ(set.size(), 1u);
     EXPECT_EQ(set[0].path, (dir / "link.exr").string());
 }
@@ -251,32 +252,32 @@ TEST(ResolveInput, SingleFileRefusals) {
     // The range is refused before the file is looked for.
     expectError(
         [&] {
-            resolveInput(options(at("a.exr"), true, std::pair{1, 1}));
+            resolveInput(request(at("a.exr"), true, std::pair{1, 1}));
         },
         "Use a frame range only with a sequence.", "bad_arguments", 2);
     expectError(
         [&] {
-            resolveInput(options(at("missing.exr"), false, std::pair{1, 1}));
+            resolveInput(request(at("missing.exr"), false, std::pair{1, 1}));
         },
         "Use a frame range only with a sequence.", "bad_arguments", 2);
     expectError(
         [&] {
-            resolveInput(options(at("plate.%5d.exr"), false, std::pair{1, 2}));
+            resolveInput(request(at("plate.%5d.exr"), false, std::pair{1, 2}));
         },
         "Use a frame range only with a sequence.", "bad_arguments", 2);
 
     for (const char* name :
          {"missing.exr", "sub", "sub/", "dangling.exr", "a.exr/", "plate.%04d.exr/"})
-        expectError([&] { resolveInput(options(at(name))); }, "Cannot open the input file.",
+        expectError([&] { resolveInput(request(at(name))); }, "Cannot open the input file.",
                     "input_error", 3);
-    expectError([] { resolveInput(options("")); }, "Cannot open the input file.", "input_error", 3);
+    expectError([] { resolveInput(request("")); }, "Cannot open the input file.", "input_error", 3);
 }
 
 TEST(ResolveInput, MissingDirectoryIsAFileSystemFailure) {
     TempDir dir;
     const std::string pattern = (dir / "missing" / "plate.%04d.exr").string();
     try {
-        resolveInput(options(pattern, true));
+        resolveInput(request(pattern, true));
         ADD_FAILURE() << "no exception";
     } catch (const Error& e) {
         ADD_FAILURE() << "Error thrown: " << e.what();

@@ -1,9 +1,9 @@
 // Opening an image from memory through an I/O proxy: the same layers, hint and pixels as from
 // the file, with every byte, the OpenEXR header of the hint included, taken from the proxy.
-#include "cli/Error.h"
+#include "core/Error.h"
+#include "input/ColorHint.h"
 #include "input/FloatFrame.h"
 #include "input/SourceImage.h"
-#include "probe/ColorHint.h"
 
 #include "Fixtures.h"
 #include "TempDir.h"

@@ -1,7 +1,7 @@
 // Asserts that a call throws huecast::Error with the given message, code and status.
 #pragma once
 
-#include "cli/Error.h"
+#include "core/Error.h"
 
 #include <gtest/gtest.h>
 

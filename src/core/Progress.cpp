@@ -1,7 +1,7 @@
 // Formats and writes {"frame":N,"of":T} lines.
-#include "cli/Progress.h"
+#include "core/Progress.h"
 
-#include "cli/StandardStreams.h"
+#include "core/StandardStreams.h"
 
 #include <cerrno>
 #include <cstdio>

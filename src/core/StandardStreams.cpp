@@ -1,5 +1,5 @@
 // Private duplicates of the parent's standard output and error.
-#include "cli/StandardStreams.h"
+#include "core/StandardStreams.h"
 
 #include <atomic>
 #include <cerrno>

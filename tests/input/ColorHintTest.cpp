@@ -1,5 +1,5 @@
-#include "probe/ColorHint.h"
-#include "probe/ColorInteropId.h"
+#include "input/ColorHint.h"
+#include "input/ColorInteropId.h"
 
 #include "Fixtures.h"
 #include "TempDir.h"

@@ -1,8 +1,8 @@
 // Header attributes and format metadata first, then non-default file rules, then the
 // integer-TIFF default.
-#include "probe/ColorHint.h"
+#include "input/ColorHint.h"
 
-#include "probe/ColorInteropId.h"
+#include "input/ColorInteropId.h"
 
 #include <OpenEXR/IexBaseExc.h>
 #include <OpenEXR/ImfHeader.h>

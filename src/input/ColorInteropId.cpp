@@ -1,5 +1,5 @@
 // Chromaticities to colour interop identifier, with a fallback for OpenEXR before 3.5.
-#include "probe/ColorInteropId.h"
+#include "input/ColorInteropId.h"
 
 #include <OpenEXR/ImfStandardAttributes.h>
 #include <OpenEXR/OpenEXRConfig.h>
