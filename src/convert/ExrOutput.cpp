@@ -20,31 +20,14 @@ namespace huecast {
 
 namespace {
 
-// Writes the frame into the open unnamed file through OpenImageIO's stdio proxy: the same
-// writer, the same bytes as ImageBuf::write to a path, which uses that proxy on its own file.
-// name only chooses the format (by its extension); nothing is created under it.
-bool writeToDescriptor(const FloatFrame& frame, int descriptor, const std::string& name) {
-    const int copy = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0)
-        return false;
-    std::FILE* file = fdopen(copy, "wb");
-    if (!file) {
-        close(copy);
-        return false;
-    }
-    bool written = false;
-    {
-        OIIO::Filesystem::IOFile proxy(file, OIIO::Filesystem::IOProxy::Write);
-        // A read-only view of the frame's pixels: the proxy is set on it, not on the frame.
-        const auto* bytes = static_cast<const std::byte*>(frame.localpixels());
-        OIIO::ImageBuf view(frame.spec(),
-                            OIIO::cspan<std::byte>(bytes, frame.spec().image_bytes()));
-        view.set_write_ioproxy(&proxy);
-        written = view.write(name, OIIO::TypeDesc::FLOAT, "", nullptr);
-        (void)view.geterror();
-    }
-    written = std::fflush(file) == 0 && !std::ferror(file) && written;
-    return std::fclose(file) == 0 && written;
+// Writes the frame into the open unnamed file by its /proc name: the same writer and the same
+// bytes as a write to a path, at the same speed (writing through a stream proxy instead costs the
+// writer its parallel compression). The format is named, since the path has no extension.
+bool writeToDescriptor(const FloatFrame& frame, int descriptor) {
+    const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
+    const bool written = frame.write(path, OIIO::TypeDesc::FLOAT, "openexr", nullptr);
+    (void)frame.geterror();
+    return written;
 }
 
 } // namespace
@@ -74,7 +57,7 @@ void writeExrFrame(const FloatFrame& frame, const std::string& outputDir, int32_
     PendingFile temporary(directory / OIIO::Filesystem::unique_path(".frame-%%%%%%%%%%%%%%%%.exr"),
                           naming);
     if (temporary.unnamed()) {
-        if (!writeToDescriptor(frame, temporary.descriptor(), temporary.path().string()))
+        if (!writeToDescriptor(frame, temporary.descriptor()))
             throw Error::outputError();
     } else if (!frame.write(temporary.path().string(), OIIO::TypeDesc::FLOAT, "", nullptr)) {
         (void)frame.geterror();

@@ -1,10 +1,11 @@
 // Row bands on OpenImageIO's shared pool, which its decoders already use: no threads of our own.
 #include "core/RowBands.h"
 
-#include <OpenImageIO/parallel.h>
+#include <OpenImageIO/thread.h>
 
 #include <algorithm>
 #include <exception>
+#include <future>
 #include <mutex>
 
 namespace huecast {
@@ -24,9 +25,9 @@ std::vector<RowBand> planRowBands(int32_t rows, unsigned hardwareThreads) {
 void forEachRowBand(int32_t rows, const std::function<void(int32_t, int32_t)>& work) {
     if (rows <= 0)
         return;
-    // Twice as many bands as pool threads evens out bands that finish early.
-    const auto threads = static_cast<unsigned>(std::max(1, OIIO::default_thread_pool()->size()));
-    const std::vector<RowBand> bands = planRowBands(rows, 2 * threads);
+    OIIO::thread_pool* pool = OIIO::default_thread_pool();
+    const auto threads = static_cast<unsigned>(std::max(1, pool->size()));
+    const std::vector<RowBand> bands = planRowBands(rows, threads);
     std::mutex failureMutex;
     std::exception_ptr failure;
     const auto run = [&](const RowBand& band) {
@@ -38,15 +39,18 @@ void forEachRowBand(int32_t rows, const std::function<void(int32_t, int32_t)>& w
                 failure = std::current_exception();
         }
     };
-    if (bands.size() == 1) {
-        run(bands.front());
-    } else {
-        OIIO::parallel_for_chunked(0, static_cast<int64_t>(bands.size()), 1,
-                                   [&](int64_t first, int64_t end) {
-                                       for (int64_t i = first; i < end; ++i)
-                                           run(bands[static_cast<size_t>(i)]);
-                                   });
-    }
+    // The caller takes the first band and then sleeps on the others' futures instead of
+    // spinning; a pool thread that calls in runs every band itself rather than wait on its pool.
+    std::vector<std::future<void>> others;
+    if (!pool->is_worker())
+        for (size_t i = 1; i < bands.size(); ++i)
+            others.push_back(pool->push([&run, &bands, i](int) { run(bands[i]); }));
+    run(bands.front());
+    if (others.empty())
+        for (size_t i = 1; i < bands.size(); ++i)
+            run(bands[i]);
+    for (std::future<void>& other : others)
+        other.wait();
     if (failure)
         std::rethrow_exception(failure);
 }
