@@ -30,14 +30,7 @@ using test::ProcessResult;
 using test::runHuecast;
 using test::TempDir;
 
-// Whether this directory's file system takes unnamed files (O_TMPFILE).
-bool unnamedFilesIn(const fs::path& directory) {
-    const int fd = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    close(fd);
-    return true;
-}
+using test::unnamedFilesIn;
 
 // Frames first..last of float noise, in/plate.N.exr.
 void writeSequence(const fs::path& in, int first, int last, int width, int height) {

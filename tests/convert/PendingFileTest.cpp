@@ -67,14 +67,7 @@ TEST(PendingFile, TerminationSignalRemovesTheFile) {
 
 using Naming = PendingFile::Naming;
 
-// Whether this directory's file system takes unnamed files (O_TMPFILE).
-bool unnamedFilesIn(const fs::path& directory) {
-    const int fd = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    close(fd);
-    return true;
-}
+using test::unnamedFilesIn;
 
 void writeAll(int fd, const std::string& text) {
     ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));

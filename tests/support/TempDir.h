@@ -23,4 +23,7 @@ private:
 // The names of the entries of a directory, sorted; none when it does not exist.
 std::vector<std::string> namesIn(const std::filesystem::path& directory);
 
+// Whether this directory's file system takes unnamed files (O_TMPFILE).
+bool unnamedFilesIn(const std::filesystem::path& directory);
+
 } // namespace huecast::test
