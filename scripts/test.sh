@@ -36,7 +36,7 @@ run_suite build-asan "address,undefined"
 # Our threads: the stages of convert and the row bands of colour, resize and YUV encoding; the rest
 # of the suite would only exercise the uninstrumented libraries' own pools.
 echo "== parallel colour application and convert runs under ThreadSanitizer"
-run_suite build-tsan "thread" "-R 'ColorProcessor|PlanRowBands|Convert|Pipeline|YuvEncoder'"
+run_suite build-tsan "thread" "-R 'ColorProcessor|RowBand|Convert|Pipeline|YuvEncoder'"
 echo "== release artefacts on a clean Debian 12 machine"
 ./scripts/test-release.sh
 echo "== fuzz targets, one minute each"

@@ -5,6 +5,7 @@
 #include "cli/FatalSignals.h"
 #include "convert/ConvertDriver.h"
 #include "core/Error.h"
+#include "core/FrameMemory.h"
 #include "core/StandardStreams.h"
 #include "probe/ProbeReport.h"
 
@@ -17,6 +18,7 @@ namespace OCIO = OCIO_NAMESPACE;
 namespace huecast {
 
 int runMain(int argc, const char* const* argv) {
+    keepFrameMemoryBetweenFrames();
     // A closed pipe must fail the write, not kill the process.
     std::signal(SIGPIPE, SIG_IGN);
     // A crash inside a decoder or OpenColorIO still ends with the input_error line.

@@ -4,16 +4,56 @@
 #include <OpenImageIO/thread.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <exception>
-#include <future>
+#include <memory>
 #include <mutex>
 
 namespace huecast {
 
-std::vector<RowBand> planRowBands(int32_t rows, unsigned hardwareThreads) {
+namespace {
+
+// Many small bands per thread: whoever is free takes the next, so a thread the system lends to
+// another stage for a while leaves its share to the others, and the last band, run while the
+// other threads have nothing left, is short.
+constexpr unsigned bandsPerThread = 32;
+
+// What the caller and its helpers share. A helper the pool starts only after every band is
+// taken finds nothing to do, and never touches the caller's work, which may be gone by then.
+struct BandQueue {
+    std::vector<RowBand> bands;
+    const std::function<void(int32_t, int32_t)>* work = nullptr;
+    std::atomic<size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable allDone;
+    size_t done = 0;
+    std::exception_ptr failure;
+
+    // Runs bands until none is left to take.
+    void drain() {
+        for (size_t i = next++; i < bands.size(); i = next++) {
+            std::exception_ptr thrown;
+            try {
+                (*work)(bands[i].firstRow, bands[i].endRow);
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (thrown && !failure)
+                failure = thrown;
+            if (++done == bands.size())
+                allDone.notify_all();
+        }
+    }
+};
+
+} // namespace
+
+std::vector<RowBand> planRowBands(int32_t rows, unsigned maxBands) {
     int64_t count = rows < 32 ? 1 : rows / 16;
-    count = std::min<int64_t>(count, hardwareThreads);
-    if (hardwareThreads == 0)
+    count = std::min<int64_t>(count, maxBands);
+    if (maxBands == 0)
         count = 1;
     std::vector<RowBand> bands;
     for (int64_t i = 0; i < count; ++i)
@@ -26,33 +66,19 @@ void forEachRowBand(int32_t rows, const std::function<void(int32_t, int32_t)>& w
     if (rows <= 0)
         return;
     OIIO::thread_pool* pool = OIIO::default_thread_pool();
-    const auto threads = static_cast<unsigned>(std::max(1, pool->size()));
-    const std::vector<RowBand> bands = planRowBands(rows, threads);
-    std::mutex failureMutex;
-    std::exception_ptr failure;
-    const auto run = [&](const RowBand& band) {
-        try {
-            work(band.firstRow, band.endRow);
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(failureMutex);
-            if (!failure)
-                failure = std::current_exception();
-        }
-    };
-    // The caller takes the first band and then sleeps on the others' futures instead of
-    // spinning; a pool thread that calls in runs every band itself rather than wait on its pool.
-    std::vector<std::future<void>> others;
-    if (!pool->is_worker())
-        for (size_t i = 1; i < bands.size(); ++i)
-            others.push_back(pool->push([&run, &bands, i](int) { run(bands[i]); }));
-    run(bands.front());
-    if (others.empty())
-        for (size_t i = 1; i < bands.size(); ++i)
-            run(bands[i]);
-    for (std::future<void>& other : others)
-        other.wait();
-    if (failure)
-        std::rethrow_exception(failure);
+    // A pool thread that calls in runs every band itself rather than wait on its own pool.
+    const auto helpers = static_cast<unsigned>(pool->is_worker() ? 0 : std::max(0, pool->size()));
+    const auto queue = std::make_shared<BandQueue>();
+    queue->bands = planRowBands(rows, (helpers + 1) * bandsPerThread);
+    queue->work = &work;
+    for (unsigned i = 0; i < std::min<size_t>(helpers, queue->bands.size() - 1); ++i)
+        pool->push([queue](int) { queue->drain(); });
+    // The caller works too, then sleeps until the last band is done rather than spinning.
+    queue->drain();
+    std::unique_lock<std::mutex> lock(queue->mutex);
+    queue->allDone.wait(lock, [&] { return queue->done == queue->bands.size(); });
+    if (queue->failure)
+        std::rethrow_exception(queue->failure);
 }
 
 } // namespace huecast

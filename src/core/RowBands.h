@@ -13,8 +13,8 @@ struct RowBand {
     bool operator==(const RowBand&) const = default;
 };
 
-// About 16 rows a band, at most one band per hardware thread, at least one band.
-std::vector<RowBand> planRowBands(int32_t rows, unsigned hardwareThreads);
+// About 16 rows a band, at most maxBands bands, at least one band.
+std::vector<RowBand> planRowBands(int32_t rows, unsigned maxBands);
 
 // Calls work(firstRow, endRow) for bands covering [0, rows) in parallel and returns when all are
 // done. The first exception a band throws is rethrown here; none escapes into the pool.

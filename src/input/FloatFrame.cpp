@@ -2,28 +2,68 @@
 #include "input/FloatFrame.h"
 
 #include "core/Error.h"
+#include "core/RowBands.h"
 
 #include <OpenImageIO/imagebufalgo.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace huecast {
 
 namespace {
 
-// Reads channels [first, first + count) of the whole data window into positions
-// [position, position + count) of every pixel of the packed RGB buffer.
+// Reads channels [first, first + count) of the whole data window, as values of the given type,
+// into positions [position, position + count) of every pixel of a packed three-channel buffer.
 bool readChannels(SourceImage& image, const OIIO::ImageSpec& header, int subimage, int first,
-                  int count, float* pixels, int position) {
+                  int count, OIIO::TypeDesc type, std::byte* pixels, int position) {
     const auto width = static_cast<uint32_t>(header.width);
     const auto height = static_cast<uint32_t>(header.height);
-    const OIIO::stride_t pixelStride = 12;
+    const auto valueSize = static_cast<OIIO::stride_t>(type.size());
+    const OIIO::stride_t pixelStride = 3 * valueSize;
     const OIIO::stride_t rowStride = pixelStride * header.width;
-    auto* base = reinterpret_cast<std::byte*>(pixels) + 4 * position;
-    const OIIO::image_span<std::byte> span(base, static_cast<uint32_t>(count), width, height, 1, 4,
-                                           pixelStride, rowStride, rowStride * header.height, 4);
-    return image.input->read_image(subimage, 0, first, first + count, OIIO::TypeDesc::FLOAT, span);
+    const OIIO::image_span<std::byte> span(
+        pixels + valueSize * position, static_cast<uint32_t>(count), width, height, 1, valueSize,
+        pixelStride, rowStride, rowStride * header.height, static_cast<uint32_t>(valueSize));
+    return image.input->read_image(subimage, 0, first, first + count, type, span);
+}
+
+// Reads the layer's red, green and blue as values of the given type into a packed buffer.
+bool readRgb(SourceImage& image, OIIO::TypeDesc type, std::byte* pixels) {
+    const ImageLayer& layer = image.selectedLayer();
+    const OIIO::ImageSpec& header = image.selectedSpec();
+    if (layer.green == layer.red + 1 && layer.blue == layer.green + 1)
+        return readChannels(image, header, layer.subimage, layer.red, 3, type, pixels, 0);
+    return readChannels(image, header, layer.subimage, layer.red, 1, type, pixels, 0) &&
+           readChannels(image, header, layer.subimage, layer.green, 1, type, pixels, 1) &&
+           readChannels(image, header, layer.subimage, layer.blue, 1, type, pixels, 2);
+}
+
+// Reads the stored values as they are and widens them to float on row bands of the shared
+// pool: the library would otherwise widen on one thread, through a scratch buffer mapped
+// afresh for every frame. The widening is the library's own, so every float is the same.
+bool readRgbWidened(SourceImage& image, OIIO::TypeDesc stored, float* pixels) {
+    const OIIO::ImageSpec& header = image.selectedSpec();
+    const size_t rowValues = static_cast<size_t>(header.width) * 3;
+    const size_t bytes = rowValues * static_cast<size_t>(header.height) * stored.size();
+    const std::unique_ptr<std::byte[]> raw(new (std::nothrow) std::byte[bytes]);
+    if (!raw)
+        throw Error::inputError("Cannot allocate the image.");
+    if (!readRgb(image, stored, raw.get()))
+        return false;
+    std::atomic<bool> widened{true};
+    forEachRowBand(header.height, [&](int32_t firstRow, int32_t endRow) {
+        const size_t first = static_cast<size_t>(firstRow) * rowValues;
+        const size_t count = static_cast<size_t>(endRow - firstRow) * rowValues;
+        if (!OIIO::convert_pixel_values(stored, raw.get() + first * stored.size(),
+                                        OIIO::TypeDesc::FLOAT, pixels + first,
+                                        static_cast<int>(count)))
+            widened = false;
+    });
+    return widened;
 }
 
 // The library's own zero fill aborts the process when the allocation failed; filling here
@@ -38,7 +78,9 @@ FloatFrame makeZeroedBuffer(const OIIO::ImageSpec& spec) {
 } // namespace
 
 FloatFrame makeFloatFrame(int width, int height) {
-    return makeZeroedBuffer(OIIO::ImageSpec(width, height, 3, OIIO::TypeDesc::FLOAT));
+    // Every caller writes every float: filling it first would only cost a pass over memory.
+    return FloatFrame(OIIO::ImageSpec(width, height, 3, OIIO::TypeDesc::FLOAT),
+                      OIIO::InitializePixels::No);
 }
 
 FloatFrame readFloatFrame(SourceImage& image) {
@@ -54,14 +96,11 @@ FloatFrame readFloatFrame(SourceImage& image) {
     if (!pixels)
         throw Error::inputError("Cannot allocate the image.");
 
-    bool ok;
-    if (layer.green == layer.red + 1 && layer.blue == layer.green + 1) {
-        ok = readChannels(image, header, layer.subimage, layer.red, 3, pixels, 0);
-    } else {
-        ok = readChannels(image, header, layer.subimage, layer.red, 1, pixels, 0) &&
-             readChannels(image, header, layer.subimage, layer.green, 1, pixels, 1) &&
-             readChannels(image, header, layer.subimage, layer.blue, 1, pixels, 2);
-    }
+    const OIIO::TypeDesc stored = header.format;
+    const bool widen = header.channelformats.empty() && stored != OIIO::TypeDesc::FLOAT;
+    const bool ok =
+        widen ? readRgbWidened(image, stored, pixels)
+              : readRgb(image, OIIO::TypeDesc::FLOAT, reinterpret_cast<std::byte*>(pixels));
     if (!ok) {
         (void)image.input->geterror();
         throw Error::inputError("Cannot read the image pixels.");

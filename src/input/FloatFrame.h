@@ -10,6 +10,7 @@ namespace huecast {
 // Three float channels R, G, B, origin (0, 0), contiguous interleaved pixels.
 using FloatFrame = OIIO::ImageBuf;
 
+// Not filled: the caller writes every pixel. No pixels (framePixels is null) when out of memory.
 FloatFrame makeFloatFrame(int width, int height);
 
 FloatFrame readFloatFrame(SourceImage& image);

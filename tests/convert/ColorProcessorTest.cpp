@@ -1,4 +1,4 @@
-// Row bands, parallel application and the display processor against OpenColorIO's own.
+// Parallel application and the display processor against OpenColorIO's own.
 #include "convert/ColorProcessor.h"
 #include "convert/DisplayPipeline.h"
 
@@ -23,40 +23,11 @@ namespace {
 const char* const defaultDisplay = "Rec.1886 Rec.709 - Display";
 const char* const defaultView = "ACES 2.0 - SDR 100 nits (Rec.709)";
 
-using Bands = std::vector<RowBand>;
-
 // A frame whose every float the caller sets: no zero fill on the image library's own threads,
 // which a thread checker cannot follow.
 FloatFrame unfilledFrame(int width, int height) {
     return FloatFrame(OIIO::ImageSpec(width, height, 3, OIIO::TypeDesc::FLOAT),
                       OIIO::InitializePixels::No);
-}
-
-TEST(PlanRowBands, SplitsRowsByHardwareThreads) {
-    struct BandCase {
-        int32_t rows;
-        unsigned threads;
-        Bands bands;
-    };
-    const BandCase cases[] = {
-        {1, 8, {{0, 1}}},
-        {31, 8, {{0, 31}}},
-        {32, 2, {{0, 16}, {16, 32}}},
-        {32, 1, {{0, 32}}},
-        {47, 8, {{0, 23}, {23, 47}}},
-        {100, 8, {{0, 16}, {16, 33}, {33, 50}, {50, 66}, {66, 83}, {83, 100}}},
-        {100, 0, {{0, 100}}},
-        {1080, 0, {{0, 1080}}},
-    };
-    for (const BandCase& c : cases)
-        EXPECT_EQ(planRowBands(c.rows, c.threads), c.bands) << c.rows << " rows, " << c.threads;
-
-    for (const auto [threads, size] : {std::pair{8u, 135}, std::pair{12u, 90}}) {
-        Bands even;
-        for (int32_t i = 0; i < static_cast<int32_t>(threads); ++i)
-            even.push_back({i * size, (i + 1) * size});
-        EXPECT_EQ(planRowBands(1080, threads), even) << threads << " threads";
-    }
 }
 
 class ColorProcessorTest : public testing::Test {

@@ -166,6 +166,48 @@ TEST(ReadFloatFrame, ConvertsHalfAndEightBit) {
     }
 }
 
+// Stored values are widened to float in bands of rows; every float must be the one the image
+// library gives when asked for floats, in every band, whatever the stored type and channel order.
+TEST(ReadFloatFrame, WidensLikeTheLibraryOverManyRows) {
+    struct StoredCase {
+        const char* name;
+        OIIO::TypeDesc type;
+        std::vector<std::string> channels;
+    };
+    const StoredCase cases[] = {
+        {"half.exr", OIIO::TypeDesc::HALF, {"R", "G", "B"}},
+        {"half-bgra.exr", OIIO::TypeDesc::HALF, {"B", "G", "R", "A"}},
+        {"byte.png", OIIO::TypeDesc::UINT8, {"R", "G", "B"}},
+        {"short.tif", OIIO::TypeDesc::UINT16, {"R", "G", "B"}},
+    };
+    const int width = 37;
+    const int height = 301;
+    // Different in every row, so that a band put in the wrong place shows.
+    const auto value = [](int x, int y, int c) {
+        return static_cast<float>((x * 7 + y * 13 + c * 5) % 97) / 96.0f;
+    };
+    TempDir dir;
+    for (const StoredCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / c.name).string();
+        test::writeImage(path, test::rgbSpec(width, height, c.type, c.channels), value);
+
+        const auto input = OIIO::ImageInput::open(path);
+        ASSERT_TRUE(input);
+        const int channels = input->spec().nchannels;
+        std::vector<float> library(static_cast<size_t>(width * height * channels));
+        ASSERT_TRUE(input->read_image(0, 0, 0, channels, OIIO::TypeDesc::FLOAT, library.data()));
+        std::array<int, 3> index{};
+        for (int i = 0; i < 3; ++i)
+            index[static_cast<size_t>(i)] = input->spec().channelindex(std::string(1, "RGB"[i]));
+
+        expectFrame(readFile(path), width, height, [&](int x, int y, int ch) {
+            return library[static_cast<size_t>((y * width + x) * channels +
+                                               index[static_cast<size_t>(ch)])];
+        });
+    }
+}
+
 TEST(ReadFloatFrame, LayerChoice) {
     TempDir dir;
     const std::string path = (dir / "aovs.exr").string();

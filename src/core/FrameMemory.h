@@ -1,0 +1,11 @@
+// How the process keeps the memory of large frame buffers between frames.
+#pragma once
+
+namespace huecast {
+
+// Keeps freed frame-sized blocks in the heap for the next frame instead of handing them back
+// to the system: a block mapped fresh for every frame costs a page fault per 4 KiB and the
+// system's zero fill, on every thread that allocates. Call before any thread starts.
+void keepFrameMemoryBetweenFrames();
+
+} // namespace huecast
