@@ -4,7 +4,7 @@ set -euo pipefail
 old=$PWD/$1 new=$PWD/$2 frames=$3 frames4k=$4
 work=$(mktemp -d /tmp/huecast-compare-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-runs=3
+runs=5
 
 # Noisy half-float plates around a mid-grey, every frame different.
 make_sequence() {
@@ -23,27 +23,28 @@ echo "generating $frames noisy 1920x1080 and $frames4k 3840x2160 half-float fram
 make_sequence "$work/hd" 1920x1080 "$frames"
 make_sequence "$work/uhd" 3840x2160 "$frames4k"
 
-# Prints "wall cpu peakKiB" of the fastest of $runs runs (by wall time).
-measure() {
-    local best="" line
-    for ((r = 0; r < runs; r++)); do
-        rm -rf "$work/out"
-        line=$( { /usr/bin/time -f '%e %U %S %M' "$@" >/dev/null; } 2>&1 | tail -n 1)
-        line=$(awk '{ printf "%.3f %.3f %d", $1, $2 + $3, $4 }' <<<"$line")
-        if [[ -z "$best" ]] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then
-            best=$line
-        fi
-    done
-    echo "$best"
+# One run: prints "wall cpu peakKiB".
+run_once() {
+    rm -rf "$work/out"
+    { /usr/bin/time -f '%e %U %S %M' "$@" >/dev/null; } 2>&1 | tail -n 1 |
+        awk '{ printf "%.3f %.3f %d", $1, $2 + $3, $4 }'
 }
 
-printf '\n%-40s %-4s %9s %9s %7s %9s\n' "workload (fastest of $runs runs)" "" "wall s/f" "cpu s/f" "cores" "peak MiB"
+# Of several runs, the one with the median wall time.
+median() { sort -n | awk '{ line[NR] = $0 } END { print line[int((NR + 1) / 2)] }'; }
+
+printf '\n%-40s %-4s %9s %9s %7s %9s\n' "workload (median of $runs runs)" "" "wall s/f" "cpu s/f" "cores" "peak MiB"
+# Old and new take turns, so that a busier moment of the machine falls on both alike.
 workload() {
     local name=$1 count=$2
     shift 2
-    local o n
-    o=$(measure "$old" convert "$@")
-    n=$(measure "$new" convert "$@")
+    local o n olds="" news=""
+    for ((r = 0; r < runs; r++)); do
+        olds+="$(run_once "$old" convert "$@")"$'\n'
+        news+="$(run_once "$new" convert "$@")"$'\n'
+    done
+    o=$(median <<<"${olds%$'\n'}")
+    n=$(median <<<"${news%$'\n'}")
     for pair in "old:$o" "new:$n"; do
         awk -v name="$name" -v which="${pair%%:*}" -v c="$count" -v m="${pair#*:}" 'BEGIN {
             split(m, f, " ")
