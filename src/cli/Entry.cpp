@@ -12,17 +12,29 @@
 #include <OpenColorIO/OpenColorIO.h>
 #include <csignal>
 #include <string>
+#include <string_view>
 
 namespace OCIO = OCIO_NAMESPACE;
 
 namespace huecast {
 
+namespace {
+
+void writeFailureLine(std::string_view line) {
+    claimErrorLine(); // a thread that faulted meanwhile has the line: wait for its end
+    writeStandardError(line);
+}
+
+} // namespace
+
 int runMain(int argc, const char* const* argv) {
     keepFrameMemoryBetweenFrames();
     // A closed pipe must fail the write, not kill the process.
     std::signal(SIGPIPE, SIG_IGN);
-    // A crash inside a decoder or OpenColorIO still ends with the input_error line.
+    // A crash inside a decoder or OpenColorIO still ends with the input_error line, and a
+    // termination signal still removes a half-written output file.
     installFatalSignalHandlers();
+    installTerminationHandlers();
     try {
         const Options options = parseCommandLine(argc, argv);
         isolateStandardStreams();
@@ -34,16 +46,15 @@ int runMain(int argc, const char* const* argv) {
             runConvert(options, config);
         return 0;
     } catch (const Error& e) {
-        writeStandardError(std::string("{\"code\":\"") + e.code + "\",\"message\":\"" + e.what() +
-                           "\"}\n");
+        writeFailureLine(std::string("{\"code\":\"") + e.code + "\",\"message\":\"" + e.what() +
+                         "\"}\n");
         return e.status;
     } catch (const OCIO::Exception&) {
-        writeStandardError("{\"code\":\"ocio_error\",\"message\":\"Check the config, source, "
-                           "look, display, and view.\"}\n");
+        writeFailureLine("{\"code\":\"ocio_error\",\"message\":\"Check the config, source, "
+                         "look, display, and view.\"}\n");
         return 4;
     } catch (const std::exception&) {
-        writeStandardError(
-            "{\"code\":\"input_error\",\"message\":\"Cannot process the input.\"}\n");
+        writeFailureLine("{\"code\":\"input_error\",\"message\":\"Cannot process the input.\"}\n");
         return 3;
     }
 }

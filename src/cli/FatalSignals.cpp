@@ -1,31 +1,45 @@
-// Only async-signal-safe calls in the handler: unlink, write of a pre-built line, _exit.
+// Only async-signal-safe calls in the handlers: atomic exchange, unlink, write of a pre-built
+// line, signal disposition, raise and _exit.
 #include "cli/FatalSignals.h"
 
-#if HUECAST_FATAL_SIGNAL_HANDLERS
 #include "core/SignalCleanup.h"
+
+#if HUECAST_FATAL_SIGNAL_HANDLERS
 #include "core/StandardStreams.h"
 
-#include <csignal>
 #include <string_view>
 #include <unistd.h>
 #endif
 
+#include <csignal>
+
 namespace huecast {
 
-#if HUECAST_FATAL_SIGNAL_HANDLERS
-
 namespace {
+
+extern "C" void removePendingAndDie(int signalNumber) {
+    runSignalCleanup();
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+#if HUECAST_FATAL_SIGNAL_HANDLERS
 
 constexpr std::string_view fatalLine =
     "{\"code\":\"input_error\",\"message\":\"Cannot process the input.\"}\n";
 
 extern "C" void endOnFatalSignal(int) {
+    claimErrorLine(); // a second faulting thread stops here
     runSignalCleanup();
     writeStandardError(fatalLine);
     _exit(3);
 }
 
+#endif
+
 } // namespace
+
+#if HUECAST_FATAL_SIGNAL_HANDLERS
 
 void installFatalSignalHandlers() {
     useAlternateSignalStack();
@@ -44,5 +58,18 @@ void installFatalSignalHandlers() {
 void installFatalSignalHandlers() {}
 
 #endif
+
+void installTerminationHandlers() {
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction current {};
+        // A signal the parent chose to ignore stays ignored.
+        if (sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+            struct sigaction action {};
+            action.sa_handler = removePendingAndDie;
+            sigemptyset(&action.sa_mask);
+            sigaction(signalNumber, &action, nullptr);
+        }
+    }
+}
 
 } // namespace huecast

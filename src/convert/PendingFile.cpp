@@ -1,11 +1,11 @@
-// Removal of the temporary output on failure, on destruction and on termination signals; an
-// unnamed temporary file where the platform has them.
+// Removal of the temporary output on failure and on destruction, and its registration for the
+// signal handlers that remove it when a run is ended (installed by the entry); an unnamed temporary
+// file where the platform has them.
 #include "convert/PendingFile.h"
 
 #include "core/SignalCleanup.h"
 
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <system_error>
@@ -14,29 +14,6 @@
 namespace huecast {
 
 namespace {
-
-extern "C" void removePendingAndDie(int signalNumber) {
-    runSignalCleanup();
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
-}
-
-void installHandlersOnce() {
-    static const bool installed = [] {
-        for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
-            struct sigaction current {};
-            // A signal the parent chose to ignore stays ignored.
-            if (sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
-                struct sigaction action {};
-                action.sa_handler = removePendingAndDie;
-                sigemptyset(&action.sa_mask);
-                sigaction(signalNumber, &action, nullptr);
-            }
-        }
-        return true;
-    }();
-    (void)installed;
-}
 
 // An unnamed file is named by linking its /proc/self/fd entry (linking the descriptor itself,
 // AT_EMPTY_PATH, needs a privilege), so without /proc it could never be put in place.
@@ -57,7 +34,6 @@ int openUnnamedIn(const std::filesystem::path& directory) {
 } // namespace
 
 PendingFile::PendingFile(std::filesystem::path path, Naming naming) : path_(std::move(path)) {
-    installHandlersOnce();
     if (naming == Naming::UnnamedWherePossible && canNameUnnamedFiles()) {
         const std::filesystem::path directory = path_.parent_path();
         descriptor_ = openUnnamedIn(directory.empty() ? std::filesystem::path(".") : directory);
@@ -72,9 +48,11 @@ PendingFile::~PendingFile() {
     if (descriptor_ >= 0)
         close(descriptor_); // an unnamed file vanishes with its last descriptor
     if (named_) {
-        clearSignalCleanup();
+        // Removed before it is forgotten: a termination signal in between removes it again
+        // (harmless) instead of leaving it behind.
         std::error_code ignored;
         std::filesystem::remove(path_, ignored);
+        clearSignalCleanup();
     }
 }
 

@@ -20,9 +20,9 @@
 namespace huecast {
 
 // Gives the calling thread an alternate signal stack for the rest of its life (an alternate
-// stack is per thread, and new threads start without one). Call first thing on the main thread
-// and on every long-lived thread of our own; repeated calls do nothing. Does nothing when
-// HUECAST_FATAL_SIGNAL_HANDLERS is 0.
+// stack is per thread, and new threads start without one). The executable calls it on the main
+// thread and at the start of every other thread (cli/ThreadSignalStacks); repeated calls do
+// nothing. Does nothing when HUECAST_FATAL_SIGNAL_HANDLERS is 0.
 void useAlternateSignalStack();
 
 } // namespace huecast

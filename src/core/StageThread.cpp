@@ -1,8 +1,6 @@
 // The queue of a pipeline stage: a mutex, a condition and the jobs not yet run.
 #include "core/StageThread.h"
 
-#include "core/SignalStack.h"
-
 namespace huecast {
 
 StageThread::StageThread() : thread_([this] { run(); }) {}
@@ -25,9 +23,6 @@ void StageThread::push(std::function<void()> job) {
 }
 
 void StageThread::run() {
-    // Jobs run library code (decoders, the OpenEXR writer): a crash there, a stack overflow
-    // included, must still reach the fatal-signal handler.
-    useAlternateSignalStack();
     for (;;) {
         std::function<void()> job;
         {

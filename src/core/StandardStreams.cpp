@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +16,8 @@ int outDescriptor = 1;
 std::atomic<int> errDescriptor{2};
 std::FILE* outStream = nullptr;
 bool isolated = false;
+std::atomic<bool> errorLineClaimed{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 } // namespace
 
@@ -62,6 +65,16 @@ void writeStandardError(std::string_view text) {
             return;
         text.remove_prefix(static_cast<size_t>(n));
     }
+}
+
+void claimErrorLine() {
+    if (!errorLineClaimed.exchange(true))
+        return;
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    for (;;)
+        pause();
 }
 
 } // namespace huecast

@@ -19,7 +19,13 @@ int processDescriptor(int descriptor);
 std::FILE* standardOutput();
 
 // Writes the whole text to the parent's standard error; the result is ignored. Only calls write,
-// so it is async-signal-safe (cli/FatalSignals relies on this).
+// so it is async-signal-safe.
 void writeStandardError(std::string_view text);
+
+// Claims the right to write the run's one error line: returns to the first caller only. A later
+// caller (a fault on another thread while the entry reports a failure, or several threads
+// faulting at once) waits here with every signal blocked until the first ends the process.
+// Async-signal-safe.
+void claimErrorLine();
 
 } // namespace huecast

@@ -159,5 +159,41 @@ TEST(CrashBlackbox, CrashWhileWritingLeavesOnlyCompleteFrames) {
     }
 }
 
+// OpenEXR decompresses the chunks of a ZIP file on several of the libraries' own threads at once;
+// every decompression crashes. However many threads fault together, and whether they fault by a
+// stack overflow (which needs the alternate signal stack each thread gets when it starts), exactly
+// one line is written and the status is 3. Repeated, since which threads meet is a race.
+TEST(CrashBlackbox, ThreadsFaultingTogetherWriteExactlyOneLine) {
+    if (!crashTestsRun())
+        GTEST_SKIP() << "sanitizer builds keep their own crash reports";
+    TempDir dir;
+    fs::create_directory(dir / "in");
+    OIIO::ImageSpec spec = test::rgbSpec(1920, 1080);
+    spec.attribute("compression", "zip");
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    test::writeImage((dir / "in/plate.exr").string(), spec,
+                     [&](int, int, int) { return value(rng); });
+    const std::vector<std::string> args = {
+        "convert", "--input", (dir / "in/plate.exr").string(), "--src", "ACEScg", "--out-yuv", "-"};
+    ProcessOptions plain;
+    ASSERT_EQ(runHuecast(args, plain).status, 0);
+
+    for (const char* fault : {"segv", "overflow"}) {
+        ProcessOptions options;
+        options.environment = {"LD_PRELOAD=" + injectorPath(),
+                               std::string("HUECAST_INJECT_FAULT=") + fault,
+                               "HUECAST_INJECT_ON=decompress"};
+        for (int run = 0; run < 25; ++run) {
+            SCOPED_TRACE(std::string(fault) + " run " + std::to_string(run));
+            const ProcessResult result = runHuecast(args, options);
+            expectCrashLine(result);
+            EXPECT_EQ(result.out, "");
+            if (HasFailure())
+                return; // one failed run tells all
+        }
+    }
+}
+
 } // namespace
 } // namespace huecast

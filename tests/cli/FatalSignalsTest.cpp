@@ -1,6 +1,7 @@
-// A crash ends the process with the input_error line and status 3, after removing the
-// registered temporary file; the registry itself.
+// A crash ends the process with the input_error line and status 3, and a termination signal ends
+// it by that signal, both after removing the registered temporary file; the registry itself.
 #include "cli/FatalSignals.h"
+#include "convert/PendingFile.h"
 #include "core/SignalCleanup.h"
 
 #include "Fixtures.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -109,6 +111,30 @@ TEST(FatalSignals, CrashEndsWithTheInputErrorLineAndRemovesTheTemporaryFile) {
         EXPECT_EQ(WEXITSTATUS(status), 3);
         EXPECT_EQ(err, fatalLine);
         EXPECT_FALSE(fs::exists(temporary));
+    }
+}
+
+TEST(TerminationSignals, RemoveThePendingFileAndEndTheProcessBySignal) {
+    test::TempDir dir;
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        const fs::path path = dir / ".tmp-signal";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            installTerminationHandlers();
+            PendingFile pending(path);
+            FILE* file = std::fopen(path.c_str(), "w");
+            if (!file || std::fputs("partial", file) < 0 || std::fclose(file) != 0)
+                _exit(2);
+            std::raise(signalNumber);
+            _exit(3); // not reached: the signal still ends the process
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), signalNumber);
+        EXPECT_FALSE(fs::exists(path));
     }
 }
 

@@ -42,29 +42,6 @@ TEST(PendingFile, RemovedUnlessMovedIntoPlace) {
     EXPECT_FALSE(fs::exists(dir / ".tmp-c"));
 }
 
-TEST(PendingFile, TerminationSignalRemovesTheFile) {
-    test::TempDir dir;
-    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(signalNumber);
-        const fs::path path = dir / ".tmp-signal";
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            PendingFile pending(path);
-            FILE* file = std::fopen(path.c_str(), "w");
-            if (!file || std::fputs("partial", file) < 0 || std::fclose(file) != 0)
-                _exit(2);
-            std::raise(signalNumber);
-            _exit(3); // not reached: the signal still ends the process
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-        EXPECT_EQ(WTERMSIG(status), signalNumber);
-        EXPECT_FALSE(fs::exists(path));
-    }
-}
-
 using Naming = PendingFile::Naming;
 
 using test::unnamedFilesIn;

@@ -4,7 +4,9 @@
  *
  * HUECAST_INJECT_FAULT   segv | bus | fpe | ill | abort | overflow (how the call crashes)
  * HUECAST_INJECT_ON      read | write: the kind of call that crashes (read, pread, fread;
- *                        write, pwrite, fwrite, writev)
+ *                        write, pwrite, fwrite, writev); decompress: every chunk decompression of
+ *                        a ZIP-compressed OpenEXR file crashes, on whichever threads the decoder
+ *                        runs it (HUECAST_INJECT_DIR, _FILE and _COUNT do not apply)
  * HUECAST_INJECT_DIR     only calls on a descriptor of a file inside this directory count
  *                        (unnamed files too: their /proc link names the directory)
  * HUECAST_INJECT_FILE    only calls on the Nth distinct file there count, from 1 (default 1)
@@ -27,7 +29,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-enum { KIND_NONE, KIND_READ, KIND_WRITE };
+enum { KIND_NONE, KIND_READ, KIND_WRITE, KIND_DECOMPRESS };
 
 static int counted;
 static int files;
@@ -41,6 +43,8 @@ static int injectKind(void) {
         return KIND_READ;
     if (strcmp(on, "write") == 0)
         return KIND_WRITE;
+    if (strcmp(on, "decompress") == 0)
+        return KIND_DECOMPRESS;
     return KIND_NONE;
 }
 
@@ -220,4 +224,15 @@ int openat64(int dirfd, const char* path, int flags, ...) {
     const mode_t mode = modeArgument(flags, arguments);
     va_end(arguments);
     return refusesTmpfile(flags) ? -1 : REAL(openat64)(dirfd, path, flags, mode);
+}
+
+/* OpenEXR's ZIP decompression calls into libdeflate once per chunk. */
+struct libdeflate_decompressor;
+int libdeflate_zlib_decompress_ex(struct libdeflate_decompressor* decompressor, const void* in,
+                                  size_t inSize, void* out, size_t outSize, size_t* inUsed,
+                                  size_t* outUsed) {
+    if (injectKind() == KIND_DECOMPRESS)
+        crash();
+    return REAL(libdeflate_zlib_decompress_ex)(decompressor, in, inSize, out, outSize, inUsed,
+                                               outUsed);
 }
