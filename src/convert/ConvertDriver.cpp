@@ -81,7 +81,7 @@ void runConvert(const Options& options, const OCIO::ConstConfigRcPtr& config) {
         }
         finishWriting();
         if (!frame.opened->stillCurrent()) {
-            // Removed or replaced since it was read ahead: read it again where reading one
+            // Changed since it was read ahead: read it again where reading one
             // frame at a time would have opened it, after the previous frame's output.
             frame = readFrame(source->reopen(*frame.opened), pipeline);
             pipeline.apply(frame.pixels, frame.opened->sourceSpace, frame.processor);

@@ -19,26 +19,41 @@ void requireSourceSpace(const std::string& sourceSpace) {
         throw Error("Select the source color space.", 5, "unknown_source");
 }
 
+// What a file's status says of its content: a file removed, replaced by a rename or rewritten in
+// place differs in one of these from the file that was read.
+struct FileState {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static FileState of(const std::string& path) {
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0)
+            return {};
+        return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+    }
+    bool operator==(const FileState& other) const {
+        const auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return exists && other.exists && device == other.device && inode == other.inode &&
+               size == other.size && same(modified, other.modified) && same(changed, other.changed);
+    }
+};
+
 class OpenedImageFrame : public OpenedFrame {
 public:
-    OpenedImageFrame(SourceImage image, const std::string& filePath) : image_(std::move(image)) {
-        struct stat status {};
-        known_ = ::stat(filePath.c_str(), &status) == 0;
-        device_ = status.st_dev;
-        inode_ = status.st_ino;
-    }
+    OpenedImageFrame(SourceImage image, FileState before)
+        : image_(std::move(image)), before_(before) {}
     FloatFrame readPixels() override { return readFloatFrame(image_); }
-    bool stillCurrent() const override {
-        struct stat status {};
-        return known_ && ::stat(path.c_str(), &status) == 0 && status.st_dev == device_ &&
-               status.st_ino == inode_;
-    }
+    bool stillCurrent() const override { return FileState::of(path) == before_; }
 
 private:
     SourceImage image_;
-    bool known_ = false;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
+    FileState before_; // taken before the file was opened, so any later change shows
 };
 
 class ImageFrameSource : public FrameSource {
@@ -62,12 +77,13 @@ public:
 
 private:
     std::unique_ptr<OpenedFrame> open(int32_t frameNumber, const std::string& path) const {
+        const FileState before = FileState::of(path);
         SourceImage image = openSourceImage(path, layer_);
         std::string sourceSpace = srcColorSpace_;
         if (sourceSpace.empty())
             sourceSpace = computeColorHint(image, path, config_).colorSpace;
         requireSourceSpace(sourceSpace);
-        auto frame = std::make_unique<OpenedImageFrame>(std::move(image), path);
+        auto frame = std::make_unique<OpenedImageFrame>(std::move(image), before);
         frame->frameNumber = frameNumber;
         frame->path = path;
         frame->sourceSpace = std::move(sourceSpace);

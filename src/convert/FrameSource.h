@@ -21,7 +21,7 @@ class OpenedFrame {
 public:
     virtual ~OpenedFrame() = default;
     virtual FloatFrame readPixels() = 0;
-    // False when the file was removed or replaced since it was opened.
+    // False when the file was removed, replaced or rewritten since it was opened.
     virtual bool stillCurrent() const { return true; }
 
     int32_t frameNumber = 0;
