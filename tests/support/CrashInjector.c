@@ -1,8 +1,10 @@
-/* Test-only library, preloaded (LD_PRELOAD) into the built huecast by the crash black-box tests:
- * it makes a C library call that OpenImageIO or OpenEXR makes while reading or writing an image
- * crash for real, so the product's fatal-signal handling is tested without a hook in the product.
+/* Test-only library, preloaded (LD_PRELOAD) into the built huecast by the black-box tests: it
+ * makes a C library call that OpenImageIO or OpenEXR makes while reading or writing an image
+ * crash for real, so the product's fatal-signal handling is tested without a hook in the product;
+ * or it stops the process at that call, so a test acts on it at a known point mid-run.
  *
- * HUECAST_INJECT_FAULT   segv | bus | fpe | ill | abort | overflow (how the call crashes)
+ * HUECAST_INJECT_FAULT   segv | bus | fpe | ill | abort | overflow (how the call crashes), or
+ *                        stop: the process stops (SIGSTOP) and, once continued, makes the call
  * HUECAST_INJECT_ON      read | write: the kind of call that crashes (read, pread, fread;
  *                        write, pwrite, fwrite, writev)
  * HUECAST_INJECT_DIR     only calls on a descriptor of a file inside this directory count
@@ -130,7 +132,10 @@ static void maybeCrash(int kind, int fd) {
     }
     if (files == setting("HUECAST_INJECT_FILE") && ++counted == setting("HUECAST_INJECT_COUNT")) {
         report(target);
-        crash();
+        if (strcmp(getenv("HUECAST_INJECT_FAULT"), "stop") == 0)
+            raise(SIGSTOP);
+        else
+            crash();
     }
 }
 
