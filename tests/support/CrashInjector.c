@@ -3,16 +3,16 @@
  * crash for real, so the product's fatal-signal handling is tested without a hook in the product;
  * or it stops the process at that call, so a test acts on it at a known point mid-run.
  *
- * HUECAST_INJECT_FAULT   segv | bus | fpe | ill | abort | overflow (how the call crashes), or
+ * HUECAST_INJECT_FAULT   segv | bus | fpe | ill | abort | overflow: how the call crashes; or
  *                        stop: the process stops (SIGSTOP) and, once continued, makes the call
- * HUECAST_INJECT_ON      read | write: the kind of call that crashes (read, pread, fread;
+ * HUECAST_INJECT_ON      read | write: the kind of call that faults (read, pread, fread;
  *                        write, pwrite, fwrite, writev)
  * HUECAST_INJECT_DIR     only calls on a descriptor of a file inside this directory count
  *                        (unnamed files too: their /proc link names the directory)
  * HUECAST_INJECT_FILE    only calls on the Nth distinct file there count, from 1 (default 1)
- * HUECAST_INJECT_COUNT   the counted call on that file that crashes, from 1 (default 1)
+ * HUECAST_INJECT_COUNT   the counted call on that file that faults, from 1 (default 1)
  * HUECAST_INJECT_REPORT  when set, the file that receives the link target of the descriptor the
- *                        crashing call was made on, just before the crash
+ *                        faulting call was made on, just before the fault
  * HUECAST_INJECT_NO_TMPFILE  when set, opening an unnamed file (O_TMPFILE) fails with
  *                        EOPNOTSUPP, as on a file system without unnamed files
  */
