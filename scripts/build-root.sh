@@ -50,7 +50,7 @@ chroot_apt() {
 }
 chroot_apt apt-get update -qq
 
-# One clear line per pinned version the archive no longer carries.
+# One clear line per pinned version missing from the archive.
 missing=0
 for pin in "${pins[@]}"; do
     name=${pin%%=*} version=${pin#*=}

@@ -26,7 +26,7 @@ remove_root() {
             echo "refusing to remove $root: not a directory" >&2
             return 1
         fi
-        # Roots made before the marker existed carry only the recipe stamp.
+        # A root this script made carries the marker, the recipe stamp or both.
         if [[ ! -f "$root/$ROOT_MARKER" && ! -f "$root/.huecast-recipe" &&
               -n "$(ls -A -- "$root")" ]]; then
             echo "refusing to remove $root: not a root this script made" >&2

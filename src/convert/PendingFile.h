@@ -11,12 +11,12 @@ public:
         // The writer creates the file at path; a termination or fatal signal removes it, but
         // SIGKILL cannot be caught and leaves it behind.
         Named,
-        // An unnamed file is opened now in path's directory (Linux O_TMPFILE) and written
+        // The constructor opens an unnamed file in path's directory (Linux O_TMPFILE), written
         // through descriptor(); it gets a name only in moveTo, when complete, so nothing
         // half-written survives any end of the process, SIGKILL included. Where the file system
         // refuses unnamed files (kernels before 3.11, older NFS, some FUSE file systems), /proc
         // is missing (needed to name the file) or the open fails for any other reason, this is
-        // Named, whose write then reports the failure as before.
+        // Named, and the write reports any failure to create the file.
         UnnamedWherePossible,
     };
 

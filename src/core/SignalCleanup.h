@@ -6,12 +6,12 @@
 
 namespace huecast {
 
-// Names the file to remove if a signal ends the process from now on, replacing any earlier
+// Names the file to remove if a signal ends the process after this call, replacing any earlier
 // name (at most one temporary file exists at a time). Not for use inside a signal handler, and
 // from one thread at a time (the one writing output); the handler may run on any thread.
 void registerSignalCleanup(const std::filesystem::path& path);
 
-// From now on a signal removes nothing. Not for use inside a signal handler.
+// After this call a signal removes nothing. Not for use inside a signal handler.
 void clearSignalCleanup();
 
 // Removes the registered file, if any. Async-signal-safe: for signal handlers.

@@ -15,7 +15,7 @@ namespace huecast {
 class StageThread {
 public:
     StageThread();
-    // Finishes the jobs already given, then joins: nothing a job uses may go before this.
+    // Finishes the jobs already given, then joins: whatever a job uses must outlive this object.
     ~StageThread();
     StageThread(const StageThread&) = delete;
     StageThread& operator=(const StageThread&) = delete;

@@ -1,6 +1,7 @@
 // A sequence split into frame ranges and converted by separate runs, as a render farm does:
 // the pieces must add up to exactly what one run over the whole sequence writes.
 #include "Fixtures.h"
+#include "NoiseSequence.h"
 #include "RunProcess.h"
 #include "TempDir.h"
 
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <future>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -47,12 +47,14 @@ void expectSuccess(const ProcessResult& result) {
 class ChunkedSequence : public testing::TestWithParam<std::vector<std::string>> {
 protected:
     void SetUp() override {
-        std::mt19937 rng(1234);
-        std::uniform_real_distribution<float> value(-0.02f, 1.2f);
-        for (int frame = 1001; frame <= 1007; ++frame)
-            test::writeImage((dir / ("plate." + std::to_string(frame) + ".exr")).string(),
-                             test::rgbSpec(23, 14, OIIO::TypeDesc::FLOAT),
-                             [&](int, int, int) { return value(rng); });
+        test::writeNoiseSequence(dir.path(), {.pattern = "plate.%04d.exr",
+                                              .first = 1001,
+                                              .count = 7,
+                                              .width = 23,
+                                              .height = 14,
+                                              .low = -0.02f,
+                                              .high = 1.2f,
+                                              .seed = 1234});
     }
 
     std::vector<std::string> args(std::vector<std::string> output,

@@ -3,6 +3,7 @@
 #include "convert/YuvEncoder.h"
 
 #include "Fixtures.h"
+#include "NoiseSequence.h"
 #include "RunProcess.h"
 #include "TempDir.h"
 
@@ -18,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -32,6 +32,8 @@ namespace {
 
 using test::errorLine;
 using test::namesIn;
+using test::noise;
+using test::Pixels;
 using test::ProcessOptions;
 using test::ProcessResult;
 using test::runHuecast;
@@ -42,13 +44,6 @@ const char* const view = "ACES 2.0 - SDR 100 nits (Rec.709)";
 const std::string ocioLine =
     errorLine("ocio_error", "Check the config, source, look, display, and view.");
 const std::string outputLine = errorLine("output_error", "Cannot write the output.");
-
-// Packed float RGB with its size.
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<float> rgb;
-};
 
 const OCIO::ConstConfigRcPtr& studioConfig() {
     static const OCIO::ConstConfigRcPtr config = [] {
@@ -84,25 +79,6 @@ Pixels resized(const Pixels& pixels, int width, int height) {
     Pixels out{width, height, std::vector<float>(static_cast<size_t>(width * height * 3))};
     EXPECT_TRUE(target.get_pixels(OIIO::ROI::All(), OIIO::TypeDesc::FLOAT, out.rgb.data()));
     return out;
-}
-
-Pixels randomPixels(int width, int height, unsigned seed, float low = 0.0f, float high = 1.0f) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> value(low, high);
-    Pixels pixels{width, height, std::vector<float>(static_cast<size_t>(width * height * 3))};
-    for (float& v : pixels.rgb)
-        v = value(rng);
-    return pixels;
-}
-
-// Writes a float OpenEXR file; a non-empty interop id gives the file a source colour-space hint.
-void writeExr(const fs::path& path, const Pixels& pixels, const std::string& interopId = "") {
-    OIIO::ImageSpec spec = test::rgbSpec(pixels.width, pixels.height, OIIO::TypeDesc::FLOAT);
-    if (!interopId.empty())
-        spec.attribute("colorInteropID", interopId);
-    test::writeImage(path.string(), spec, [&](int x, int y, int c) {
-        return pixels.rgb[static_cast<size_t>((y * pixels.width + x) * 3 + c)];
-    });
 }
 
 Pixels readExr(const fs::path& path) {
@@ -183,10 +159,12 @@ std::vector<std::string> withArgs(std::vector<std::string> args,
 class ConvertSequence : public testing::Test {
 protected:
     void SetUp() override {
-        for (int n = 1; n <= 3; ++n) {
-            frames.push_back(randomPixels(5, 3, static_cast<unsigned>(n), -0.05f, 2.0f));
-            writeExr(dir / ("plate.000" + std::to_string(n) + ".exr"), frames.back());
-        }
+        frames = test::writeNoiseSequence(dir.path(), {.pattern = "plate.%04d.exr",
+                                                       .count = 3,
+                                                       .width = 5,
+                                                       .height = 3,
+                                                       .low = -0.05f,
+                                                       .high = 2.0f});
     }
     std::string pattern() const { return (dir / "plate.%04d.exr").string(); }
     std::string out() const { return (dir / "out").string(); }
@@ -235,8 +213,9 @@ TEST(ConvertBlackbox, SourceSpaceComesFromSrcOrEachFramesHint) {
     const char* const spaces[] = {"ACEScg", "Linear Rec.709 (sRGB)", "ACEScg"};
     std::vector<Pixels> frames;
     for (int n = 0; n < 3; ++n) {
-        frames.push_back(randomPixels(4, 2, static_cast<unsigned>(20 + n)));
-        writeExr(dir / ("shot." + std::to_string(n + 1) + ".exr"), frames.back(), hints[n]);
+        frames.push_back(noise(4, 2, static_cast<unsigned>(20 + n)));
+        test::writePixels(dir / ("shot." + std::to_string(n + 1) + ".exr"), frames.back(),
+                          OIIO::TypeDesc::FLOAT, hints[n]);
     }
     const std::string pattern = (dir / "shot.%d.exr").string();
 
@@ -255,7 +234,7 @@ TEST(ConvertBlackbox, SourceSpaceComesFromSrcOrEachFramesHint) {
                    displayed(frames[n], "ACES2065-1"));
 
     // A single file is frame 0; without a hint and without --src nothing is written.
-    writeExr(dir / "bare.exr", frames[0]);
+    test::writePixels(dir / "bare.exr", frames[0]);
     const ProcessResult single =
         runHuecast({"convert", "--input", (dir / "bare.exr").string(), "--src", "ACEScg",
                     "--out-float", (dir / "single").string()});
@@ -281,8 +260,8 @@ TEST(ConvertBlackbox, SourceSpaceComesFromSrcOrEachFramesHint) {
 
 TEST(ConvertBlackbox, ResizeWorksInLinearLight) {
     TempDir dir;
-    const Pixels frame = randomPixels(6, 4, 31);
-    writeExr(dir / "in.exr", frame);
+    const Pixels frame = noise(6, 4, 31);
+    test::writePixels(dir / "in.exr", frame);
     const std::string encoded = "sRGB Encoded Rec.709 (sRGB)";
     const std::string linear = "Linear Rec.709 (sRGB)";
     const auto run = [&](const std::string& source, const std::string& outDir,
@@ -321,9 +300,9 @@ TEST(ConvertBlackbox, ResizeWorksInLinearLight) {
 
 TEST(ConvertBlackbox, FramesOfDifferentSizes) {
     TempDir dir;
-    const Pixels sizes[] = {randomPixels(4, 2, 41), randomPixels(4, 2, 42), randomPixels(6, 2, 43)};
+    const Pixels sizes[] = {noise(4, 2, 41), noise(4, 2, 42), noise(6, 2, 43)};
     for (int n = 0; n < 3; ++n)
-        writeExr(dir / ("f." + std::to_string(n + 1) + ".exr"), sizes[n]);
+        test::writePixels(dir / ("f." + std::to_string(n + 1) + ".exr"), sizes[n]);
     const std::vector<std::string> base{"convert", "--input", (dir / "f.%d.exr").string(), "--src",
                                         "ACEScg"};
     ProcessOptions progress;
@@ -351,7 +330,7 @@ TEST(ConvertBlackbox, FramesOfDifferentSizes) {
 
 TEST(ConvertBlackbox, StandardInputFrames) {
     TempDir dir;
-    const Pixels frames[] = {randomPixels(3, 2, 51, -0.5f, 3.0f), randomPixels(3, 2, 52)};
+    const Pixels frames[] = {noise(3, 2, 51, -0.5f, 3.0f), noise(3, 2, 52)};
     const std::string stream = planar(frames[0]) + planar(frames[1]);
     const std::vector<std::string> base{"convert", "--stdin-float", "3x2",   "--frames",
                                         "2",       "--src",         "ACEScg"};
@@ -373,7 +352,7 @@ TEST(ConvertBlackbox, StandardInputFrames) {
 }
 
 TEST(ConvertBlackbox, StandardInputEndingEarly) {
-    const Pixels frame = randomPixels(3, 2, 61);
+    const Pixels frame = noise(3, 2, 61);
     const std::string one = planar(frame);
     const size_t plane = one.size() / 3;
     const std::string incomplete = errorLine("input_error", "The float frame is incomplete.");
@@ -542,9 +521,9 @@ colorspaces:
 TEST(ConvertBlackbox, OwnConfigurationWithFileRules) {
     TempDir dir;
     test::writeText((dir / "plates.ocio").string(), plateConfig);
-    const Pixels pixels = randomPixels(4, 3, 7);
-    writeExr(dir / "plate.exr", pixels);
-    writeExr(dir / "other.exr", pixels);
+    const Pixels pixels = noise(4, 3, 7);
+    test::writePixels(dir / "plate.exr", pixels);
+    test::writePixels(dir / "other.exr", pixels);
     auto args = [&](const std::string& input, const std::string& out) {
         return std::vector<std::string>{"convert",
                                         "--input",
@@ -623,10 +602,10 @@ TEST(ConvertBlackbox, LibraryMessagesNeverReachTheParent) {
 TEST(ConvertBlackbox, OutputBesideTheInputMustNotReplaceIt) {
     TempDir dir;
     fs::create_directory(dir / "shot");
-    const Pixels frame = randomPixels(2, 2, 71);
+    const Pixels frame = noise(2, 2, 71);
     for (int n = 1; n <= 3; ++n) {
-        writeExr(dir / "shot" / ("frame." + std::to_string(n) + ".exr"), frame);
-        writeExr(dir / "shot" / ("frame.000" + std::to_string(n) + ".exr"), frame);
+        test::writePixels(dir / "shot" / ("frame." + std::to_string(n) + ".exr"), frame);
+        test::writePixels(dir / "shot" / ("frame.000" + std::to_string(n) + ".exr"), frame);
     }
     const std::string before = test::readBytes((dir / "shot/frame.1.exr").string());
     const std::string shot = (dir / "shot").string();

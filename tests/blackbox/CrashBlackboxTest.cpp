@@ -4,13 +4,13 @@
 #include "cli/FatalSignals.h"
 
 #include "Fixtures.h"
+#include "NoiseSequence.h"
 #include "RunProcess.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -63,13 +63,6 @@ ProcessOptions crashing(const std::string& fault, const std::string& on, const f
     return options;
 }
 
-void writeNoise(const fs::path& path, int width, int height, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> value(0.0f, 1.0f);
-    test::writeImage(path.string(), test::rgbSpec(width, height, OIIO::TypeDesc::FLOAT),
-                     [&](int, int, int) { return value(rng); });
-}
-
 void expectCrashLine(const ProcessResult& result) {
     EXPECT_EQ(result.err, crashLine);
     EXPECT_EQ(result.status, 3);
@@ -82,7 +75,7 @@ TEST(CrashBlackbox, CrashWhileReadingEndsWithTheInputErrorLine) {
         GTEST_SKIP() << "sanitizer builds keep their own crash reports";
     TempDir dir;
     fs::create_directory(dir / "in");
-    writeNoise(dir / "in/plate.exr", 64, 48, 1);
+    test::writePixels(dir / "in/plate.exr", test::noise(64, 48, 1));
     const std::string input = (dir / "in/plate.exr").string();
     const std::vector<std::string> commands[] = {
         {"probe", input, "--json"},
@@ -112,10 +105,7 @@ TEST(CrashBlackbox, CrashWhileWritingLeavesOnlyCompleteFrames) {
     if (!crashTestsRun())
         GTEST_SKIP() << "sanitizer builds keep their own crash reports";
     TempDir dir;
-    fs::create_directory(dir / "in");
-    for (int frame = 1; frame <= 3; ++frame)
-        writeNoise(dir / ("in/plate." + std::to_string(frame) + ".exr"), 160, 120,
-                   static_cast<unsigned>(frame));
+    test::writeNoiseSequence(dir / "in", {.count = 3, .width = 160, .height = 120});
     const auto args = [&](const fs::path& out) {
         return std::vector<std::string>{
             "convert",    "--input",       (dir / "in/plate.%d.exr").string(),
@@ -167,15 +157,15 @@ TEST(CrashBlackbox, ThreadsFaultingTogetherWriteExactlyOneLine) {
     if (!crashTestsRun())
         GTEST_SKIP() << "sanitizer builds keep their own crash reports";
     TempDir dir;
-    fs::create_directory(dir / "in");
-    OIIO::ImageSpec spec = test::rgbSpec(1920, 1080);
-    spec.attribute("compression", "zip");
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> value(0.0f, 1.0f);
-    test::writeImage((dir / "in/plate.exr").string(), spec,
-                     [&](int, int, int) { return value(rng); });
+    const test::NoiseSequence plate{
+        .pattern = "plate.exr", .width = 1920, .height = 1080, .type = OIIO::TypeDesc::HALF};
+    test::writeNoiseSequence(dir.path(), plate);
+    const fs::path input = test::framePath(dir.path(), plate, 1);
+    // The writer's default compression: ZIP, decompressed chunk by chunk on several threads.
+    ASSERT_EQ(OIIO::ImageInput::open(input.string())->spec().get_string_attribute("compression"),
+              "zip");
     const std::vector<std::string> args = {
-        "convert", "--input", (dir / "in/plate.exr").string(), "--src", "ACEScg", "--out-yuv", "-"};
+        "convert", "--input", input.string(), "--src", "ACEScg", "--out-yuv", "-"};
     ProcessOptions plain;
     ASSERT_EQ(runHuecast(args, plain).status, 0);
 

@@ -1,6 +1,9 @@
 // OpenEXR output as seen from outside: a run killed with SIGKILL mid-write, and several jobs
 // writing overlapping frames into one directory at once, leave only complete frame.N.exr files.
+#include "BackgroundRun.h"
+#include "FaultInjector.h"
 #include "Fixtures.h"
+#include "NoiseSequence.h"
 #include "RunProcess.h"
 #include "TempDir.h"
 
@@ -8,15 +11,11 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <future>
-#include <random>
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -24,6 +23,7 @@ namespace fs = std::filesystem;
 namespace huecast {
 namespace {
 
+using test::BackgroundRun;
 using test::exrBytes;
 using test::namesIn;
 using test::ProcessResult;
@@ -31,18 +31,6 @@ using test::runHuecast;
 using test::TempDir;
 
 using test::unnamedFilesIn;
-
-// Frames first..last of float noise, in/plate.N.exr.
-void writeSequence(const fs::path& in, int first, int last, int width, int height) {
-    fs::create_directories(in);
-    for (int frame = first; frame <= last; ++frame) {
-        std::mt19937 rng(static_cast<unsigned>(frame));
-        std::uniform_real_distribution<float> value(0.0f, 1.0f);
-        test::writeImage((in / ("plate." + std::to_string(frame) + ".exr")).string(),
-                         test::rgbSpec(width, height, OIIO::TypeDesc::FLOAT),
-                         [&](int, int, int) { return value(rng); });
-    }
-}
 
 std::vector<std::string> convertArgs(const fs::path& in, const fs::path& out,
                                      const std::vector<std::string>& more = {}) {
@@ -67,90 +55,21 @@ bool isFrameName(std::string_view name) {
     return allOf(number, "0123456789");
 }
 
-// .frame-XXXXXXXXXXXXXXXX.exr, 16 hexadecimal digits: the hidden temporary name.
-bool isHiddenName(std::string_view name) {
-    return name.size() == 27 && name.starts_with(".frame-") && name.ends_with(".exr") &&
-           allOf(name.substr(7, 16), "0123456789abcdef");
-}
-
 // Every entry of out is a complete frame.N.exr equal (time stamp aside) to the same file in
-// reference; returns how many there are. With oneHiddenAllowed, a single hidden temporary name
-// may be left too, but only holding a complete frame: a SIGKILL between the link to that name
-// and the rename over an existing frame (two calls) cannot be caught.
-size_t expectOnlyCompleteFrames(const fs::path& out, const fs::path& reference,
-                                bool oneHiddenAllowed = false) {
+// reference; returns how many there are.
+size_t expectOnlyCompleteFrames(const fs::path& out, const fs::path& reference) {
     size_t frames = 0;
-    size_t hidden = 0;
     for (const std::string& name : namesIn(out)) {
-        const std::string bytes = exrBytes((out / name).string());
-        if (isFrameName(name)) {
-            ++frames;
-            EXPECT_TRUE(bytes == exrBytes((reference / name).string()))
-                << "incomplete or different: " << name;
-        } else if (oneHiddenAllowed && isHiddenName(name) && ++hidden == 1) {
-            bool complete = false;
-            for (const std::string& frame : namesIn(reference))
-                complete = complete || bytes == exrBytes((reference / frame).string());
-            EXPECT_TRUE(complete) << "incomplete: " << name;
-        } else {
+        if (!isFrameName(name)) {
             ADD_FAILURE() << "left behind: " << name;
+            continue;
         }
+        ++frames;
+        EXPECT_TRUE(exrBytes((out / name).string()) == exrBytes((reference / name).string()))
+            << "incomplete or different: " << name;
     }
     return frames;
 }
-
-// A run of the binary in the background, its output thrown away.
-class Background {
-public:
-    explicit Background(const std::vector<std::string>& args) {
-        std::vector<std::string> all{test::huecastBinary()};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_ = fork();
-        if (pid_ == 0) {
-            const int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~Background() {
-        if (pid_ > 0 && !finished_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Background(const Background&) = delete;
-    Background& operator=(const Background&) = delete;
-
-    pid_t pid() const { return pid_; }
-
-    // Whether it has ended (reaped then).
-    bool ended() {
-        if (!finished_ && waitpid(pid_, &status_, WNOHANG) == pid_)
-            finished_ = true;
-        return finished_;
-    }
-    // Ends it with SIGKILL; the wait status.
-    int kill9() {
-        if (!finished_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status_, 0);
-            finished_ = true;
-        }
-        return status_;
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool finished_ = false;
-    int status_ = 0;
-};
 
 // The link targets of the process's open descriptors on files inside directory.
 std::vector<std::string> openFilesIn(pid_t pid, const fs::path& directory) {
@@ -167,14 +86,17 @@ std::vector<std::string> openFilesIn(pid_t pid, const fs::path& directory) {
     return targets;
 }
 
-// SIGKILL cannot be caught: the run is killed while a frame is half-written into its unnamed
-// file, once some frames are complete; only complete frames may be left, and no other file.
+// SIGKILL cannot be caught: the run is stopped while a frame is half-written into its unnamed
+// file, once some frames are complete, and killed there; only the complete frames may be left,
+// and no other file.
 TEST(ExrOutputBlackbox, KilledMidWriteLeavesOnlyCompleteFrames) {
     TempDir dir;
     if (!unnamedFilesIn(dir.path()))
         GTEST_SKIP() << "the temporary directory's file system refuses unnamed files";
+    if (test::faultInjector().empty())
+        GTEST_SKIP() << "sanitizer builds have no fault injector to stop the run mid-write";
     const fs::path in = dir / "in";
-    writeSequence(in, 1, 8, 640, 480);
+    test::writeNoiseSequence(in, {.count = 8, .width = 640, .height = 480});
     const ProcessResult whole = runHuecast(convertArgs(in, dir / "whole"));
     ASSERT_EQ(whole.status, 0) << whole.err;
 
@@ -189,34 +111,25 @@ TEST(ExrOutputBlackbox, KilledMidWriteLeavesOnlyCompleteFrames) {
         fs::create_directory(out);
         if (c.replacing)
             fs::copy(dir / "whole", out);
-        Background run(convertArgs(in, out));
-        ASSERT_GT(run.pid(), 0);
-        // Each frame is written into a new unnamed file: kill while the one after
-        // completeBeforeKill complete frames is open.
-        std::string writing;
-        size_t unnamedFiles = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!run.ended() && std::chrono::steady_clock::now() < deadline) {
-            for (const std::string& target : openFilesIn(run.pid(), out)) {
-                if (target.find(" (deleted)") == std::string::npos || target == writing)
-                    continue;
-                writing = target;
-                ++unnamedFiles;
-            }
-            if (unnamedFiles > c.completeBeforeKill)
-                break;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        ASSERT_GT(unnamedFiles, c.completeBeforeKill)
-            << "the run ended before it could be killed mid-write";
-        const int status = run.kill9();
+        // Frames are written one after the other, each into a new unnamed file: the run stops at
+        // the second write into the file after completeBeforeKill complete frames.
+        BackgroundRun run(convertArgs(in, out),
+                          test::injectedFault("stop", "write", out,
+                                              static_cast<int>(c.completeBeforeKill) + 1, 2));
+        ASSERT_TRUE(run.waitUntilStopped()) << "the run ended without being stopped mid-write";
+        // Open there is the one unnamed file, by the writer's descriptor and its reopening by
+        // /proc name.
+        const std::vector<std::string> open = openFilesIn(run.pid(), out);
+        ASSERT_FALSE(open.empty());
+        for (const std::string& target : open)
+            EXPECT_EQ(target, open[0]);
+        EXPECT_NE(open[0].find(" (deleted)"), std::string::npos) << open[0];
+        run.signal(SIGKILL);
+        const int status = run.wait();
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(WTERMSIG(status), SIGKILL);
-        const size_t left = expectOnlyCompleteFrames(out, dir / "whole", c.replacing);
-        if (c.replacing)
-            EXPECT_EQ(left, 8u);
-        else
-            EXPECT_GE(left, c.completeBeforeKill);
+        EXPECT_EQ(expectOnlyCompleteFrames(out, dir / "whole"),
+                  c.replacing ? 8u : c.completeBeforeKill);
     }
 }
 
@@ -226,7 +139,7 @@ TEST(ExrOutputBlackbox, KilledMidWriteLeavesOnlyCompleteFrames) {
 TEST(ExrOutputBlackbox, ConcurrentJobsIntoOneDirectory) {
     TempDir dir;
     const fs::path in = dir / "in";
-    writeSequence(in, 1, 8, 320, 240);
+    test::writeNoiseSequence(in, {.count = 8, .width = 320, .height = 240});
     const ProcessResult whole = runHuecast(convertArgs(in, dir / "whole"));
     ASSERT_EQ(whole.status, 0) << whole.err;
 

@@ -2,16 +2,20 @@
 // time: output and progress of every frame before a failure, in order, then the one error line.
 // Each case is compared with a run over the good frames alone, which is what the
 // one-at-a-time loop produces before it meets the failure.
+#include "BackgroundRun.h"
+#include "FaultInjector.h"
 #include "Fixtures.h"
+#include "NoiseSequence.h"
 #include "RunProcess.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace huecast {
@@ -36,11 +40,11 @@ class Pipeline : public testing::Test {
 protected:
     // plate.1.exr .. plate.N.exr of noise, each frame's YUV larger than a pipe's buffer.
     void writeFrames(int count, int width = 400, int height = 300) {
-        std::mt19937 rng(7);
-        std::uniform_real_distribution<float> value(0.0f, 1.0f);
-        for (int frame = 1; frame <= count; ++frame)
-            test::writeImage(framePath(frame), test::rgbSpec(width, height, OIIO::TypeDesc::HALF),
-                             [&](int, int, int) { return value(rng); });
+        test::writeNoiseSequence(dir.path(), {.count = count,
+                                              .width = width,
+                                              .height = height,
+                                              .type = OIIO::TypeDesc::HALF,
+                                              .seed = 7});
     }
     std::string framePath(int frame) const {
         return (dir / ("plate." + std::to_string(frame) + ".exr")).string();
@@ -126,33 +130,42 @@ TEST_F(Pipeline, StandardOutputReaderClosesAfterTheFirstFrame) {
     EXPECT_EQ(test::readBytes((dir / "out").string()), first);
 }
 
+// The run is stopped at the second write into frame 5's temporary file and sent SIGTERM: frames
+// 1 to 4 stay complete with their progress lines, and the half-written frame leaves nothing,
+// whether its file is unnamed or has a hidden name that the signal handler must remove.
 TEST_F(Pipeline, SigtermMidRunLeavesOnlyCompleteFramesInOrder) {
-    writeFrames(12, 1280, 720);
-    ASSERT_EQ(runShell(dir.path(),
-                       "\"$HUECAST\" convert --input plate.%d.exr --src ACEScg --out-float out "
-                       "--progress-fd 3 3>progress 2>err & pid=$!; "
-                       "for i in $(seq 600); do [[ -s progress ]] && break; sleep 0.05; done; "
-                       "kill -TERM $pid; wait $pid; echo $? >status"),
-              0);
-    EXPECT_EQ(test::readBytes((dir / "status").string()), "143\n"); // ended by the signal
-    EXPECT_EQ(test::readBytes((dir / "err").string()), "");
-    const std::string progress = test::readBytes((dir / "progress").string());
-    const auto reported = static_cast<int>(std::count(progress.begin(), progress.end(), '\n'));
-    ASSERT_GE(reported, 1);
-    ASSERT_LT(reported, 12) << "the run ended before the signal";
-    EXPECT_EQ(progress, progressLines(reported, 12));
-    // Frames 1..reported are complete; the frame after them may have been named just before
-    // the signal, its progress line not yet written. Nothing else, no temporary file.
-    const std::vector<std::string> names = namesIn(dir / "out");
-    ASSERT_GE(names.size(), static_cast<size_t>(reported));
-    ASSERT_LE(names.size(), static_cast<size_t>(reported + 1));
-    for (size_t i = 0; i < names.size(); ++i) {
-        const std::string name = "frame." + std::to_string(i + 1) + ".exr";
-        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
-        auto in = OIIO::ImageInput::open((dir / "out" / name).string());
-        ASSERT_TRUE(in) << name;
-        std::vector<float> pixels(1280 * 720 * 3);
-        EXPECT_TRUE(in->read_image(0, 0, 0, 3, OIIO::TypeDesc::FLOAT, pixels.data())) << name;
+    if (test::faultInjector().empty())
+        GTEST_SKIP() << "sanitizer builds have no fault injector to stop the run mid-write";
+    writeFrames(8);
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "unnamed");
+        const fs::path out = dir / (named ? "named" : "unnamed");
+        fs::create_directory(out);
+        std::vector<std::string> environment = test::injectedFault("stop", "write", out, 5, 2);
+        if (named)
+            environment.push_back("HUECAST_INJECT_NO_TMPFILE=1");
+        const fs::path err = out.string() + ".err";
+        const fs::path progress = out.string() + ".progress";
+        test::BackgroundRun run(convert({"--out-float", out.string()}), environment, err, progress);
+        ASSERT_TRUE(run.waitUntilStopped()) << "the run ended without being stopped mid-write";
+        // Frames 1 to 4 in place and frame 5 half-written: under a hidden name, or unnamed.
+        EXPECT_EQ(namesIn(out).size(), named ? 5u : 4u);
+        run.signal(SIGTERM); // handled once the run goes on
+        run.signal(SIGCONT);
+        const int status = run.wait();
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        EXPECT_EQ(test::readBytes(err.string()), "");
+        EXPECT_EQ(test::readBytes(progress.string()), progressLines(4, 8));
+        const std::vector<std::string> names{"frame.1.exr", "frame.2.exr", "frame.3.exr",
+                                             "frame.4.exr"};
+        ASSERT_EQ(namesIn(out), names);
+        for (const std::string& name : names) {
+            auto in = OIIO::ImageInput::open((out / name).string());
+            ASSERT_TRUE(in) << name;
+            std::vector<float> pixels(400 * 300 * 3);
+            EXPECT_TRUE(in->read_image(0, 0, 0, 3, OIIO::TypeDesc::FLOAT, pixels.data())) << name;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // A frame that changes after it was read ahead gives what reading one frame at a time gives: the
 // run reads it again where that order would have opened it.
 #include "Fixtures.h"
+#include "NoiseSequence.h"
 #include "RunProcess.h"
 #include "TempDir.h"
 
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <functional>
 #include <poll.h>
-#include <random>
 #include <string>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -29,12 +29,16 @@ using test::runHuecast;
 // Larger than the 64 KiB of a pipe, so that frame 1's output blocks the run until it is read.
 constexpr int side = 256;
 
-void writeNoise(const fs::path& path, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> value(0.0f, 1.0f);
-    OIIO::ImageSpec spec = test::rgbSpec(side, side);
-    spec.attribute("compression", "zip");
-    test::writeImage(path.string(), spec, [&](int, int, int) { return value(rng); });
+// Frames 1 to 3, each drawn with its own seed; seed 99 draws the new content of a changed frame.
+test::NoiseSequence frames(unsigned seed) {
+    return {.pattern = "plate.%d.exr", .count = 3, .width = side, .height = side, .seed = seed};
+}
+
+void writeNewFrame2(const fs::path& scratch) {
+    test::NoiseSequence changed = frames(99);
+    changed.first = 2;
+    changed.count = 1;
+    test::writeNoiseSequence(scratch, changed);
 }
 
 // Waits until a file named name in directory is opened; false after the time limit.
@@ -81,14 +85,14 @@ const ChangeCase changes[] = {
     {"removed", [](const fs::path& frame, const fs::path&) { fs::remove(frame); }},
     {"replaced by rename",
      [](const fs::path& frame, const fs::path& scratch) {
-         writeNoise(scratch / "new.exr", 99);
-         fs::rename(scratch / "new.exr", frame);
+         writeNewFrame2(scratch);
+         fs::rename(scratch / "plate.2.exr", frame);
      }},
     {"rewritten in place",
      [](const fs::path& frame, const fs::path& scratch) {
-         writeNoise(scratch / "new.exr", 99);
+         writeNewFrame2(scratch);
          // Same file, new content: the open truncates it and the bytes go into it.
-         test::writeText(frame.string(), test::readBytes((scratch / "new.exr").string()));
+         test::writeText(frame.string(), test::readBytes((scratch / "plate.2.exr").string()));
      }},
 };
 
@@ -96,10 +100,7 @@ class ReadAhead : public ::testing::TestWithParam<ChangeCase> {};
 
 TEST_P(ReadAhead, FrameChangedAfterReadAheadGivesWhatReadingInTurnGives) {
     test::TempDir dir;
-    fs::create_directory(dir / "in");
-    fs::create_directory(dir / "scratch");
-    for (unsigned frame = 1; frame <= 3; ++frame)
-        writeNoise(dir / ("in/plate." + std::to_string(frame) + ".exr"), frame);
+    test::writeNoiseSequence(dir / "in", frames(1));
     const std::vector<std::string> args = {
         "convert", "--input",       (dir / "in/plate.%d.exr").string(),
         "--src",   "ACEScg",        "--out-yuv",

@@ -334,7 +334,7 @@ TEST(IsWritableDescriptor, FollowsAccessMode) {
     close(writeOnly);
     close(readWrite);
     close(readOnly);
-    // Closed now: the number no longer names an open descriptor.
+    // Closed: the number names no open descriptor.
     EXPECT_FALSE(isWritableDescriptor(writeOnly));
 }
 

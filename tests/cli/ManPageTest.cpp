@@ -267,7 +267,7 @@ TEST(ManPage, WarningCheckSeesBrokenRoff) {
 
 TEST(ManPage, HasAnEntryForEveryOptionTheParserAccepts) {
     const std::set<std::string> words = optionWordsInCommandLineSource();
-    // Fewer would mean the scan no longer finds the options, not that they are gone.
+    // Fewer would mean the scan misses the options, not that they are gone.
     ASSERT_GE(words.size(), 10u);
     ASSERT_FALSE(parserAcceptsOption("--no-such-option")) << "the acceptance probe cannot refuse";
 
@@ -289,7 +289,7 @@ TEST(ManPage, ListsEveryErrorMessageUnderItsCodeAndStatus) {
     size_t messageCount = 0;
     for (const auto& [code, d] : source)
         messageCount += d.messages.size();
-    // Fewer would mean the scan no longer finds how errors are raised.
+    // Fewer would mean the scan misses how errors are raised.
     ASSERT_GE(messageCount, 30u);
 
     Diagnostics page = diagnosticsInPage(splitLines(renderPlain(manPage)));

@@ -72,7 +72,7 @@ TEST(WriteProgressLine, UnwritableDescriptorIsFalse) {
     ASSERT_GE(readOnly, 0);
     EXPECT_FALSE(writeProgressLine(readOnly, 1, 1));
     close(readOnly);
-    EXPECT_FALSE(writeProgressLine(readOnly, 1, 1)); // closed now
+    EXPECT_FALSE(writeProgressLine(readOnly, 1, 1)); // a closed descriptor
 }
 
 TEST(WriteProgressLine, FullNonBlockingPipeIsFalse) {

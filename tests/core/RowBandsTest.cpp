@@ -6,7 +6,6 @@
 #include <OpenImageIO/thread.h>
 
 #include <atomic>
-#include <chrono>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -84,24 +83,27 @@ TEST(ForEachRowBand, FailureComesBackAfterEveryBandIsDone) {
     const int32_t rows = 1080;
     std::atomic<int32_t> rowsDone{0};
     std::atomic<int32_t> rowsFailed{0};
+    // Bands are taken in order, so the first band is always taken and never waits: every other
+    // band waits for its failure, which therefore comes while all of them are still to finish.
+    std::atomic<bool> failed{false};
     try {
         forEachRowBand(rows, [&](int32_t first, int32_t end) {
             if (first == 0) {
                 rowsFailed = end;
+                failed = true;
+                failed.notify_all();
                 throw std::runtime_error("first band");
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            failed.wait(false);
             rowsDone += end - first;
         });
         FAIL() << "the band's exception was lost";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "first band");
     }
-    // Nothing of the call may still run once it has returned.
-    const int32_t done = rowsDone;
-    EXPECT_EQ(done, rows - rowsFailed) << "bands left behind";
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(rowsDone, done);
+    // Each band counts its rows as its last step: a band still running once the call has
+    // returned, or one dropped after the failure, leaves rows uncounted.
+    EXPECT_EQ(rowsDone, rows - rowsFailed) << "bands left behind";
 }
 
 } // namespace

@@ -1,18 +1,20 @@
-/* Test-only library, preloaded (LD_PRELOAD) into the built huecast by the crash black-box tests:
- * it makes a C library call that OpenImageIO or OpenEXR makes while reading or writing an image
- * crash for real, so the product's fatal-signal handling is tested without a hook in the product.
+/* Test-only library, preloaded (LD_PRELOAD) into the built huecast by the black-box tests: it
+ * makes a C library call that OpenImageIO or OpenEXR makes while reading or writing an image
+ * crash for real, so the product's fatal-signal handling is tested without a hook in the product;
+ * or it stops the process at that call, so a test acts on it at a known point mid-run.
  *
- * HUECAST_INJECT_FAULT   segv | bus | fpe | ill | abort | overflow (how the call crashes)
- * HUECAST_INJECT_ON      read | write: the kind of call that crashes (read, pread, fread;
+ * HUECAST_INJECT_FAULT   segv | bus | fpe | ill | abort | overflow: how the call crashes; or
+ *                        stop: the process stops (SIGSTOP) and, once continued, makes the call
+ * HUECAST_INJECT_ON      read | write: the kind of call that faults (read, pread, fread;
  *                        write, pwrite, fwrite, writev); decompress: every chunk decompression of
  *                        a ZIP-compressed OpenEXR file crashes, on whichever threads the decoder
  *                        runs it (HUECAST_INJECT_DIR, _FILE and _COUNT do not apply)
  * HUECAST_INJECT_DIR     only calls on a descriptor of a file inside this directory count
  *                        (unnamed files too: their /proc link names the directory)
  * HUECAST_INJECT_FILE    only calls on the Nth distinct file there count, from 1 (default 1)
- * HUECAST_INJECT_COUNT   the counted call on that file that crashes, from 1 (default 1)
+ * HUECAST_INJECT_COUNT   the counted call on that file that faults, from 1 (default 1)
  * HUECAST_INJECT_REPORT  when set, the file that receives the link target of the descriptor the
- *                        crashing call was made on, just before the crash
+ *                        faulting call was made on, just before the fault
  * HUECAST_INJECT_NO_TMPFILE  when set, opening an unnamed file (O_TMPFILE) fails with
  *                        EOPNOTSUPP, as on a file system without unnamed files
  */
@@ -134,7 +136,10 @@ static void maybeCrash(int kind, int fd) {
     }
     if (files == setting("HUECAST_INJECT_FILE") && ++counted == setting("HUECAST_INJECT_COUNT")) {
         report(target);
-        crash();
+        if (strcmp(getenv("HUECAST_INJECT_FAULT"), "stop") == 0)
+            raise(SIGSTOP);
+        else
+            crash();
     }
 }
 

@@ -31,21 +31,6 @@ void closeFd(int& fd) {
     fd = -1;
 }
 
-// The parent's environment with extra's entries replacing those of the same name; built before
-// fork, since the child may only make async-signal-safe calls.
-std::vector<char*> childEnvironment(const std::vector<std::string>& extra) {
-    const auto name = [](std::string_view entry) { return entry.substr(0, entry.find('=') + 1); };
-    std::vector<char*> entries;
-    for (char** entry = environ; *entry; ++entry)
-        if (std::none_of(extra.begin(), extra.end(),
-                         [&](const std::string& e) { return name(e) == name(*entry); }))
-            entries.push_back(*entry);
-    for (const std::string& e : extra)
-        entries.push_back(const_cast<char*>(e.c_str()));
-    entries.push_back(nullptr);
-    return entries;
-}
-
 // Whether the child has not ended yet; an ended child is left to be collected with its status.
 bool running(pid_t pid) {
     siginfo_t info{};
@@ -60,6 +45,19 @@ int millisecondsLeft(Clock::time_point deadline) {
 }
 
 } // namespace
+
+std::vector<char*> childEnvironment(const std::vector<std::string>& extra) {
+    const auto name = [](std::string_view entry) { return entry.substr(0, entry.find('=') + 1); };
+    std::vector<char*> entries;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::none_of(extra.begin(), extra.end(),
+                         [&](const std::string& e) { return name(e) == name(*entry); }))
+            entries.push_back(*entry);
+    for (const std::string& e : extra)
+        entries.push_back(const_cast<char*>(e.c_str()));
+    entries.push_back(nullptr);
+    return entries;
+}
 
 std::string huecastBinary() { return HUECAST_BINARY; }
 

@@ -41,6 +41,11 @@ struct ProcessOptions {
 // The path of the built binary.
 std::string huecastBinary();
 
+// The parent's environment with extra's NAME=VALUE entries replacing those of the same name, as
+// execve takes it; built before fork, since a child may only make async-signal-safe calls. The
+// strings stay owned by the environment and by extra.
+std::vector<char*> childEnvironment(const std::vector<std::string>& extra);
+
 ProcessResult runHuecast(const std::vector<std::string>& args, const ProcessOptions& options = {});
 
 // The error line the binary must write for a failure.
