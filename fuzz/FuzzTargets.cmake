@@ -1,6 +1,7 @@
-# The fuzz targets as name:entry-source, shared by the fuzz build and the replay tests.
+# The fuzz targets as name:entry-source:layer, shared by the fuzz build and the replay tests; the
+# layer is the library (huecast_<layer>) the entry source needs.
 set(HUECAST_FUZZ_TARGETS
-    image:ImageFuzz.cpp
-    command_line:CommandLineFuzz.cpp
-    sequence_pattern:SequencePatternFuzz.cpp
-    stdin_frame:StdinFrameFuzz.cpp)
+    image:ImageFuzz.cpp:probe
+    command_line:CommandLineFuzz.cpp:cli
+    sequence_pattern:SequencePatternFuzz.cpp:input
+    stdin_frame:StdinFrameFuzz.cpp:input)
