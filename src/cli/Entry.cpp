@@ -11,11 +11,19 @@
 
 #include <OpenColorIO/OpenColorIO.h>
 #include <csignal>
-#include <string>
 
 namespace OCIO = OCIO_NAMESPACE;
 
 namespace huecast {
+
+namespace {
+
+int report(const Failure& failure) {
+    writeStandardError(failure.line);
+    return failure.status;
+}
+
+} // namespace
 
 int runMain(int argc, const char* const* argv) {
     keepFrameMemoryBetweenFrames();
@@ -28,23 +36,17 @@ int runMain(int argc, const char* const* argv) {
         isolateStandardStreams();
         OCIO::SetLoggingLevel(OCIO::LOGGING_LEVEL_NONE);
         const OCIO::ConstConfigRcPtr config = OCIO::Config::CreateFromFile(options.config.c_str());
-        if (options.isProbe)
+        if (options.command == Command::probe)
             runProbe(options, config);
         else
             runConvert(options, config);
         return 0;
     } catch (const Error& e) {
-        writeStandardError(std::string("{\"code\":\"") + e.code + "\",\"message\":\"" + e.what() +
-                           "\"}\n");
-        return e.status;
+        return report(e.failure());
     } catch (const OCIO::Exception&) {
-        writeStandardError("{\"code\":\"ocio_error\",\"message\":\"Check the config, source, "
-                           "look, display, and view.\"}\n");
-        return 4;
+        return report(failures::colorConfigFailure);
     } catch (const std::exception&) {
-        writeStandardError(
-            "{\"code\":\"input_error\",\"message\":\"Cannot process the input.\"}\n");
-        return 3;
+        return report(failures::cannotProcessInput);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "cli/FatalSignals.h"
 
 #if HUECAST_FATAL_SIGNAL_HANDLERS
+#include "core/Failures.h"
 #include "core/SignalCleanup.h"
 #include "core/StandardStreams.h"
 
@@ -16,8 +17,7 @@ namespace huecast {
 
 namespace {
 
-constexpr std::string_view fatalLine =
-    "{\"code\":\"input_error\",\"message\":\"Cannot process the input.\"}\n";
+constexpr std::string_view fatalLine = failures::cannotProcessInput.line;
 
 extern "C" void endOnFatalSignal(int) {
     runSignalCleanup();

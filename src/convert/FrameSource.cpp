@@ -16,7 +16,7 @@ namespace {
 
 void requireSourceSpace(const std::string& sourceSpace) {
     if (sourceSpace.empty())
-        throw Error("Select the source color space.", 5, "unknown_source");
+        throw Error(failures::unknownSource);
 }
 
 class OpenedImageFrame : public OpenedFrame {
@@ -123,7 +123,7 @@ private:
 
 std::unique_ptr<FrameSource> makeFrameSource(const Options& options,
                                              const OCIO::ConstConfigRcPtr& config) {
-    if (options.stdinSize)
+    if (options.input() == InputKind::standardInput)
         return std::make_unique<StdinFrameSource>(options);
     return std::make_unique<ImageFrameSource>(options, config);
 }
