@@ -27,7 +27,7 @@ void checkAccepted(const Options& options) {
     require(options.firstFrame.has_value() == options.lastFrame.has_value());
     require(!options.firstFrame || *options.firstFrame <= *options.lastFrame);
     require(options.progressFd == -1 || options.progressFd > 0);
-    if (options.isProbe)
+    if (options.command == Command::probe)
         return;
     require(options.inputPath.empty() == options.stdinSize.has_value());
     require(!options.stdinSize || (positive(*options.stdinSize) && options.frameCount > 0));

@@ -2,19 +2,37 @@
  * exec, so the process the parent started becomes huecast: the same process id, descriptors,
  * arguments, environment, signals and exit status. Linked statically: it needs only the
  * kernel, whatever C library the host has. */
+#include "core/FailureLine.h"
+
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
-/* The one line huecast writes for a failure it cannot name; here the bundle is damaged. */
-static const char failureLine[] =
-    "{\"code\":\"input_error\",\"message\":\"Cannot process the input.\"}\n";
+/* huecast's failure table, of which the launcher writes one entry. */
+enum FailureName {
+#define HUECAST_FAILURE(name, code, status, message) name,
+#include "core/Failures.def"
+#undef HUECAST_FAILURE
+};
 
+static const struct Failure {
+    const char* line;
+    size_t size;
+    int status;
+} failures[] = {
+#define HUECAST_FAILURE(name, code, status, message)                                               \
+    {HUECAST_FAILURE_LINE(code, message), sizeof HUECAST_FAILURE_LINE(code, message) - 1, status},
+#include "core/Failures.def"
+#undef HUECAST_FAILURE
+};
+
+/* The line huecast writes for a failure it cannot name; here the bundle is damaged. */
 static int fail(void) {
-    ssize_t ignored = write(2, failureLine, sizeof failureLine - 1);
+    const struct Failure* failure = &failures[cannotProcessInput];
+    ssize_t ignored = write(2, failure->line, failure->size);
     (void)ignored;
-    return 3;
+    return failure->status;
 }
 
 /* Joins prefix and a suffix into a fresh buffer; NULL when out of memory. */

@@ -1,6 +1,7 @@
 // Turns argv into Options, refusing every command line that cannot be run.
 #include "cli/CommandLine.h"
 
+#include "cli/OptionTable.h"
 #include "core/Error.h"
 #include "core/StandardStreams.h"
 
@@ -20,108 +21,136 @@ bool looksLikeOption(std::string_view value) {
     return value.size() >= 2 && value.substr(0, 2) == "--";
 }
 
-void setConvertOption(Options& options, std::string_view word, const std::string& value) {
-    if (word == "--input") {
+// Sets what an option word of the table says; a flag's value is empty.
+void apply(Options& options, Option option, const std::string& value) {
+    switch (option) {
+    case Option::json: // its presence is what counts
+        break;
+    case Option::noDither:
+        options.dither = false;
+        break;
+    case Option::first:
+        options.firstFrame = parseInteger(value);
+        break;
+    case Option::last:
+        options.lastFrame = parseInteger(value);
+        break;
+    case Option::input:
         options.inputPath = value;
-    } else if (word == "--stdin-float") {
+        break;
+    case Option::stdinFloat:
         options.stdinSize = parseFrameSize(value);
-    } else if (word == "--frames") {
+        break;
+    case Option::frames:
         options.frameCount = parseInteger(value);
-    } else if (word == "--size") {
+        break;
+    case Option::size:
         options.outputSize = parseFrameSize(value);
-    } else if (word == "--progress-fd") {
+        break;
+    case Option::progressFd:
         options.progressFd = parseInteger(value);
         if (!isWritableDescriptor(options.progressFd))
-            throw Error::badArguments("Specify a writable progress descriptor.");
-    } else if (word == "--layer") {
+            throw Error(failures::unwritableProgress);
+        break;
+    case Option::layer:
         options.layer = value;
-    } else if (word == "--src") {
+        break;
+    case Option::src:
         options.srcColorSpace = value;
-    } else if (word == "--config") {
+        break;
+    case Option::config:
         options.config = value;
-    } else if (word == "--display") {
+        break;
+    case Option::display:
         options.display = value;
-    } else if (word == "--view") {
+        break;
+    case Option::view:
         options.view = value;
-    } else if (word == "--look-file") {
+        break;
+    case Option::lookFile:
         options.lookFile = value;
-    } else if (word == "--cccid") {
+        break;
+    case Option::cccid:
         options.cccid = value;
-    } else if (word == "--out-float") {
+        break;
+    case Option::outFloat:
         options.outFloatDir = value;
-    } else if (word == "--out-yuv" && value == "-") {
+        break;
+    case Option::outYuv:
+        if (value != "-")
+            throw Error(failures::unknownOption);
         options.outYuv = true;
-    } else {
-        throw Error::badArguments("Unknown option or output mode.");
+        break;
     }
+}
+
+bool given(const std::set<std::string, std::less<>>& seen, Option option) {
+    return seen.contains(optionWord(option));
 }
 
 void checkConvert(const Options& options, const std::set<std::string, std::less<>>& seen) {
     if (options.inputPath.empty() == !options.stdinSize.has_value())
-        throw Error::badArguments("Select one input mode.");
-    if (options.stdinSize) {
+        throw Error(failures::notOneInputMode);
+    if (options.input() == InputKind::standardInput) {
         if (options.frameCount <= 0 || options.firstFrame || !options.layer.empty())
-            throw Error::badArguments("Specify a positive frame count for stdin.");
-    } else if (seen.contains("--frames")) {
-        throw Error::badArguments("Use --frames only with stdin.");
+            throw Error(failures::stdinWithoutFrameCount);
+    } else if (given(seen, Option::frames)) {
+        throw Error(failures::framesWithoutStdin);
     }
     if (options.outYuv == !options.outFloatDir.empty())
-        throw Error::badArguments("Select one output mode.");
-    if (options.outYuv && options.progressFd == 1)
-        throw Error::badArguments("Use separate descriptors for progress and YUV.");
+        throw Error(failures::notOneOutputMode);
+    if (options.output() == OutputKind::yuv && options.progressFd == 1)
+        throw Error(failures::progressOnYuvOutput);
     if (options.lookFile.empty() && !options.cccid.empty())
-        throw Error::badArguments("Specify a look file for the CDL id.");
+        throw Error(failures::cccidWithoutLookFile);
 }
 
 } // namespace
 
 Options parseCommandLine(int argc, const char* const* argv) {
     if (argc < 2)
-        throw Error::badArguments("Select probe or convert.");
+        throw Error(failures::selectProbeOrConvert);
     Options options;
     const std::string_view command = argv[1];
     int position = 2;
     if (command == "probe") {
-        options.isProbe = true;
+        options.command = Command::probe;
         if (argc < 3)
-            throw Error::badArguments("Specify an input file.");
+            throw Error(failures::specifyInputFile);
         options.inputPath = argv[2];
         position = 3;
     } else if (command != "convert") {
-        throw Error::badArguments("Select probe or convert.");
+        throw Error(failures::selectProbeOrConvert);
     }
 
+    // Every word is checked for repeats, including words no command accepts.
     std::set<std::string, std::less<>> seen;
     for (; position < argc; ++position) {
         const std::string_view word = argv[position];
         if (!seen.emplace(word).second)
-            throw Error::badArguments("Remove the duplicate option.");
-        if (options.isProbe && word == "--json")
-            continue;
-        if (!options.isProbe && word == "--no-dither") {
-            options.dither = false;
+            throw Error(failures::duplicateOption);
+        const OptionSpec* spec = findOption(word, options.command);
+        if (spec && spec->arity == Arity::flag) {
+            apply(options, spec->option, {});
             continue;
         }
+        // An unknown word is taken to have a value, so a missing one is reported first.
         if (position + 1 >= argc || argv[position + 1][0] == '\0' ||
             looksLikeOption(argv[position + 1]))
-            throw Error::badArguments("Specify a value for each option.");
+            throw Error(failures::missingValue);
         const std::string value = argv[++position];
-        if (word == "--first")
-            options.firstFrame = parseInteger(value);
-        else if (word == "--last")
-            options.lastFrame = parseInteger(value);
-        else if (options.isProbe)
-            throw Error::badArguments("Unknown probe option.");
-        else
-            setConvertOption(options, word, value);
+        if (!spec)
+            throw Error(options.command == Command::probe ? failures::unknownProbeOption
+                                                          : failures::unknownOption);
+        apply(options, spec->option, value);
     }
 
     if (options.firstFrame.has_value() != options.lastFrame.has_value() ||
         (options.firstFrame && *options.lastFrame < *options.firstFrame))
-        throw Error::badArguments("Specify a valid first and last frame.");
-    if (options.isProbe) {
-        if (!seen.contains("--json"))
-            throw Error::badArguments("Specify --json for probe.");
+        throw Error(failures::invalidFrameRange);
+    if (options.command == Command::probe) {
+        if (!given(seen, Option::json))
+            throw Error(failures::probeWithoutJson);
         return options;
     }
     checkConvert(options, seen);
@@ -133,19 +162,19 @@ int32_t parseInteger(const std::string& text) {
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value, 10);
     if (ec != std::errc() || ptr != end)
-        throw Error::badArguments("Use an integer for the numeric option.");
+        throw Error(failures::notAnInteger);
     return value;
 }
 
 FrameSize parseFrameSize(const std::string& text) {
     const auto x = text.find('x');
     if (x == std::string::npos)
-        throw Error::badArguments("Use WIDTHxHEIGHT for the dimensions.");
+        throw Error(failures::notDimensions);
     const FrameSize size{parseInteger(text.substr(0, x)), parseInteger(text.substr(x + 1))};
     if (size.width <= 0 || size.height <= 0)
-        throw Error::badArguments("Use positive dimensions.");
+        throw Error(failures::nonPositiveDimensions);
     if (static_cast<uint64_t>(size.width) * static_cast<uint64_t>(size.height) > maxPixelCount)
-        throw Error::badArguments("The dimensions exceed the frame buffer capacity.");
+        throw Error(failures::dimensionsTooLarge);
     return size;
 }
 

@@ -11,8 +11,6 @@
 
 #include <OpenColorIO/OpenColorIO.h>
 #include <csignal>
-#include <string>
-#include <string_view>
 
 namespace OCIO = OCIO_NAMESPACE;
 
@@ -20,9 +18,10 @@ namespace huecast {
 
 namespace {
 
-void writeFailureLine(std::string_view line) {
+int report(const Failure& failure) {
     claimErrorLine(); // a thread that faulted meanwhile has the line: wait for its end
-    writeStandardError(line);
+    writeStandardError(failure.line);
+    return failure.status;
 }
 
 } // namespace
@@ -40,22 +39,17 @@ int runMain(int argc, const char* const* argv) {
         isolateStandardStreams();
         OCIO::SetLoggingLevel(OCIO::LOGGING_LEVEL_NONE);
         const OCIO::ConstConfigRcPtr config = OCIO::Config::CreateFromFile(options.config.c_str());
-        if (options.isProbe)
+        if (options.command == Command::probe)
             runProbe(options, config);
         else
             runConvert(options, config);
         return 0;
     } catch (const Error& e) {
-        writeFailureLine(std::string("{\"code\":\"") + e.code + "\",\"message\":\"" + e.what() +
-                         "\"}\n");
-        return e.status;
+        return report(e.failure());
     } catch (const OCIO::Exception&) {
-        writeFailureLine("{\"code\":\"ocio_error\",\"message\":\"Check the config, source, "
-                         "look, display, and view.\"}\n");
-        return 4;
+        return report(failures::colorConfigFailure);
     } catch (const std::exception&) {
-        writeFailureLine("{\"code\":\"input_error\",\"message\":\"Cannot process the input.\"}\n");
-        return 3;
+        return report(failures::cannotProcessInput);
     }
 }
 

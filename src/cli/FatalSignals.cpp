@@ -5,9 +5,9 @@
 #include "core/SignalCleanup.h"
 
 #if HUECAST_FATAL_SIGNAL_HANDLERS
+#include "core/Failures.h"
 #include "core/StandardStreams.h"
 
-#include <string_view>
 #include <unistd.h>
 #endif
 
@@ -25,14 +25,13 @@ extern "C" void removePendingAndDie(int signalNumber) {
 
 #if HUECAST_FATAL_SIGNAL_HANDLERS
 
-constexpr std::string_view fatalLine =
-    "{\"code\":\"input_error\",\"message\":\"Cannot process the input.\"}\n";
+constexpr const Failure& fatalFailure = failures::cannotProcessInput;
 
 extern "C" void endOnFatalSignal(int) {
     claimErrorLine(); // a second faulting thread stops here
     runSignalCleanup();
-    writeStandardError(fatalLine);
-    _exit(3);
+    writeStandardError(fatalFailure.line);
+    _exit(fatalFailure.status);
 }
 
 #endif

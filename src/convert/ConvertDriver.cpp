@@ -43,7 +43,7 @@ void runConvert(const Options& options, const OCIO::ConstConfigRcPtr& config) {
 
     // Frames on standard input are read in turn, while the previous frame is written: a producer
     // may wait for a frame's output before it sends the next.
-    const bool readAhead = !options.stdinSize;
+    const bool readAhead = options.input() == InputKind::files;
     // Declared after everything their jobs use, so they finish before any of it goes.
     StageThread reader;
     StageThread writer;
@@ -89,7 +89,7 @@ void runConvert(const Options& options, const OCIO::ConstConfigRcPtr& config) {
         written = writer.submit([&, frame = std::move(frame), index] {
             sink->write(frame.pixels, frame.opened->frameNumber, frame.opened->path);
             if (options.progressFd >= 0 && !writeProgressLine(options.progressFd, index + 1, total))
-                throw Error::outputError();
+                throw Error(failures::cannotWriteOutput);
         });
     }
     finishWriting();

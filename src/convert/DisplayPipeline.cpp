@@ -22,7 +22,7 @@ void resizeInLinearLight(FloatFrame& frame, const FrameSize& size, const std::st
     FloatFrame target = makeFloatFrame(size.width, size.height);
     if (!framePixels(target) || !OIIO::ImageBufAlgo::resize(target, frame)) {
         (void)target.geterror();
-        throw Error::inputError("Cannot resize the frame.");
+        throw Error(failures::cannotResize);
     }
     if (!linear)
         applyInParallel(buildSpaceConversion(config, sceneLinear, sourceSpace), target);

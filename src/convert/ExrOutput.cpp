@@ -48,23 +48,23 @@ void writeExrFrame(const FloatFrame& frame, const std::string& outputDir, int32_
     std::error_code error;
     fs::create_directories(directory, error);
     if (error)
-        throw Error::outputError();
+        throw Error(failures::cannotWriteOutput);
 
     const fs::path finalPath = directory / exrFrameName(frameNumber);
     if (!inputPath.empty() && fs::exists(finalPath) && fs::equivalent(finalPath, inputPath))
-        throw Error::badArguments("Select an output directory separate from the input.");
+        throw Error(failures::outputOverInput);
 
     PendingFile temporary(directory / OIIO::Filesystem::unique_path(".frame-%%%%%%%%%%%%%%%%.exr"),
                           naming);
     if (temporary.unnamed()) {
         if (!writeToDescriptor(frame, temporary.descriptor()))
-            throw Error::outputError();
+            throw Error(failures::cannotWriteOutput);
     } else if (!frame.write(temporary.path().string(), OIIO::TypeDesc::FLOAT, "", nullptr)) {
         (void)frame.geterror();
-        throw Error::outputError();
+        throw Error(failures::cannotWriteOutput);
     }
     if (!temporary.moveTo(finalPath))
-        throw Error::outputError();
+        throw Error(failures::cannotWriteOutput);
 }
 
 } // namespace huecast

@@ -19,7 +19,7 @@ public:
         // A raw stream has no header: a change of size would garble every later frame.
         const FrameSize size{frame.spec().width, frame.spec().height};
         if (size_ && size != *size_)
-            throw Error::inputError("Select a common output size for the sequence.");
+            throw Error(failures::mixedOutputSizes);
         writeYuvFrame(frame, frameNumber, dither_);
         size_ = size;
     }
@@ -44,7 +44,7 @@ private:
 } // namespace
 
 std::unique_ptr<FrameSink> makeFrameSink(const Options& options) {
-    if (options.outYuv)
+    if (options.output() == OutputKind::yuv)
         return std::make_unique<YuvSink>(options.dither);
     return std::make_unique<ExrSink>(options.outFloatDir);
 }

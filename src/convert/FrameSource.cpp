@@ -16,7 +16,7 @@ namespace {
 
 void requireSourceSpace(const std::string& sourceSpace) {
     if (sourceSpace.empty())
-        throw Error("Select the source color space.", 5, "unknown_source");
+        throw Error(failures::unknownSource);
 }
 
 // What a file's status says of its content: a file removed, replaced by a rename or rewritten in
@@ -139,7 +139,7 @@ private:
 
 std::unique_ptr<FrameSource> makeFrameSource(const Options& options,
                                              const OCIO::ConstConfigRcPtr& config) {
-    if (options.stdinSize)
+    if (options.input() == InputKind::standardInput)
         return std::make_unique<StdinFrameSource>(options);
     return std::make_unique<ImageFrameSource>(options, config);
 }

@@ -223,7 +223,7 @@ void writeYuvFrame(const FloatFrame& frame, int32_t frameNumber, bool dither) {
     std::FILE* out = standardOutput();
     if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
         std::fflush(out) != 0)
-        throw Error::outputError();
+        throw Error(failures::cannotWriteOutput);
 }
 
 } // namespace huecast

@@ -1,5 +1,7 @@
-// The one exception type: a fixed message, an error code and the exit status.
+// The one exception type: a failure from the table in core/Failures.h.
 #pragma once
+
+#include "core/Failures.h"
 
 #include <stdexcept>
 
@@ -7,15 +9,19 @@ namespace huecast {
 
 class Error : public std::runtime_error {
 public:
-    Error(const char* message, int exitStatus, const char* errorCode)
-        : std::runtime_error(message), status(exitStatus), code(errorCode) {}
+    explicit Error(const Failure& failure)
+        : std::runtime_error(failure.message), status(failure.status), code(failure.code),
+          failure_(&failure) {}
+    Error(const Failure&&) = delete; // only entries of the table, which outlive every Error
 
-    static Error badArguments(const char* message) { return {message, 2, "bad_arguments"}; }
-    static Error inputError(const char* message) { return {message, 3, "input_error"}; }
-    static Error outputError() { return {"Cannot write the output.", 3, "output_error"}; }
+    // Its row of the failure table, whose line runMain writes.
+    const Failure& failure() const { return *failure_; }
 
     int status;
     const char* code; // static text, never owned
+
+private:
+    const Failure* failure_;
 };
 
 } // namespace huecast

@@ -13,8 +13,15 @@ struct FrameSize {
     bool operator==(const FrameSize&) const = default;
 };
 
+enum class Command { probe, convert };
+enum class InputKind { files, standardInput };
+enum class OutputKind { yuv, openExr };
+
+// Filled by the parser word by word, so it can hold both inputs or both outputs until the parser
+// refuses that; an accepted convert line has one input (inputPath or stdinSize) and one output
+// (outYuv or outFloatDir).
 struct Options {
-    bool isProbe = false;
+    Command command = Command::convert;
     bool outYuv = false;
     bool dither = true;
     int32_t frameCount = 0;
@@ -32,6 +39,12 @@ struct Options {
     std::string config = "ocio://studio-config-latest";
     std::string display = "Rec.1886 Rec.709 - Display";
     std::string view = "ACES 2.0 - SDR 100 nits (Rec.709)";
+
+    // The choices later parts act on, each read from the fields in one place.
+    InputKind input() const { return stdinSize ? InputKind::standardInput : InputKind::files; }
+    OutputKind output() const { return outYuv ? OutputKind::yuv : OutputKind::openExr; }
+
+    bool operator==(const Options&) const = default;
 };
 
 } // namespace huecast

@@ -51,7 +51,7 @@ bool readRgbWidened(SourceImage& image, OIIO::TypeDesc stored, float* pixels) {
     const size_t bytes = rowValues * static_cast<size_t>(header.height) * stored.size();
     const std::unique_ptr<std::byte[]> raw(new (std::nothrow) std::byte[bytes]);
     if (!raw)
-        throw Error::inputError("Cannot allocate the image.");
+        throw Error(failures::cannotAllocateImage);
     if (!readRgb(image, stored, raw.get()))
         return false;
     std::atomic<bool> widened{true};
@@ -85,16 +85,16 @@ FloatFrame makeFloatFrame(int width, int height) {
 
 FloatFrame readFloatFrame(SourceImage& image) {
     if (image.ambiguous)
-        throw Error::badArguments("Select an RGB layer for this image.");
+        throw Error(failures::notAnRgbLayer);
     const ImageLayer& layer = image.selectedLayer();
     const OIIO::ImageSpec& header = image.selectedSpec();
     if (header.deep || header.depth != 1 || !layer.isRgbComplete())
-        throw Error::inputError("Select a flat RGB layer.");
+        throw Error(failures::notFlatRgb);
 
     FloatFrame frame = makeFloatFrame(header.width, header.height);
     float* pixels = framePixels(frame);
     if (!pixels)
-        throw Error::inputError("Cannot allocate the image.");
+        throw Error(failures::cannotAllocateImage);
 
     const OIIO::TypeDesc stored = header.format;
     const bool widen = header.channelformats.empty() && stored != OIIO::TypeDesc::FLOAT;
@@ -103,7 +103,7 @@ FloatFrame readFloatFrame(SourceImage& image) {
               : readRgb(image, OIIO::TypeDesc::FLOAT, reinterpret_cast<std::byte*>(pixels));
     if (!ok) {
         (void)image.input->geterror();
-        throw Error::inputError("Cannot read the image pixels.");
+        throw Error(failures::cannotReadPixels);
     }
 
     if (header.x == header.full_x && header.y == header.full_y &&
@@ -118,7 +118,7 @@ FloatFrame readFloatFrame(SourceImage& image) {
     FloatFrame cut = makeZeroedBuffer(OIIO::ImageSpec(display, OIIO::TypeDesc::FLOAT));
     if (!framePixels(cut) || !OIIO::ImageBufAlgo::cut(cut, frame, display) || cut.has_error()) {
         (void)cut.geterror();
-        throw Error::inputError("Cannot read the display window.");
+        throw Error(failures::cannotReadDisplayWindow);
     }
     return cut;
 }

@@ -31,9 +31,9 @@ bool isRegularFile(const fs::path& path) {
 
 InputSet resolveSingleFile(const InputRequest& request) {
     if (request.firstFrame)
-        throw Error::badArguments("Use a frame range only with a sequence.");
+        throw Error(failures::rangeWithoutSequence);
     if (!isRegularFile(request.path))
-        throw Error::inputError("Cannot open the input file.");
+        throw Error(failures::cannotOpenInput);
     return {InputFrame{0, request.path}};
 }
 
@@ -53,7 +53,7 @@ std::optional<SequencePattern> parseSequencePattern(const std::string& fileName)
         return std::nullopt;
     SequencePattern pattern{match.prefix().str(), match.suffix().str(), 0};
     if (std::regex_search(pattern.suffix, placeholder()))
-        throw Error::badArguments("Use one frame number per pattern.");
+        throw Error(failures::severalFrameNumbers);
     if (match[1].matched)
         pattern.width = std::stoi(match[1].str());
     return pattern;
@@ -100,7 +100,7 @@ InputSet resolveInput(const InputRequest& request) {
         frames.push_back({*value, (directory / entryName).string()});
     }
     if (frames.empty())
-        throw Error::inputError("No frames match the sequence.");
+        throw Error(failures::noMatchingFrames);
 
     std::sort(frames.begin(), frames.end(), [](const InputFrame& a, const InputFrame& b) {
         return a.frameNumber < b.frameNumber;
@@ -109,7 +109,7 @@ InputSet resolveInput(const InputRequest& request) {
         const int64_t start = request.firstFrame ? *request.firstFrame : frames.front().frameNumber;
         const int64_t end = request.lastFrame ? *request.lastFrame : frames.back().frameNumber;
         if (end - start + 1 != static_cast<int64_t>(frames.size()))
-            throw Error::inputError("The sequence has a missing frame.");
+            throw Error(failures::missingFrame);
     }
     return frames;
 }

@@ -65,7 +65,7 @@ void selectLayer(SourceImage& image, const std::string& layerName) {
         const auto found = std::find_if(layers.begin(), layers.end(),
                                         [&](const ImageLayer& l) { return l.name == layerName; });
         if (found == layers.end())
-            throw Error::badArguments("The image does not contain the selected layer.");
+            throw Error(failures::missingLayer);
         image.selected = static_cast<size_t>(found - layers.begin());
         return;
     }
@@ -93,7 +93,7 @@ SourceImage openSourceImage(const std::string& path, const std::string& layerNam
     image.proxy = proxy;
     if (!image.input) {
         (void)OIIO::geterror(); // the reader's own text is never shown
-        throw Error::inputError("Cannot open the image.");
+        throw Error(failures::cannotOpenImage);
     }
     const bool isExr = std::string_view(image.input->format_name()) == "openexr";
     for (int i = 0;; ++i) {
@@ -103,7 +103,7 @@ SourceImage openSourceImage(const std::string& path, const std::string& layerNam
         addSubimageLayers(image.specs.back(), i, image.layers);
     }
     if (image.layers.empty())
-        throw Error::inputError("The image has no channels.");
+        throw Error(failures::noChannels);
     selectLayer(image, layerName);
     return image;
 }

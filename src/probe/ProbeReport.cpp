@@ -78,7 +78,7 @@ void runProbe(const Options& options, const OCIO_NAMESPACE::ConstConfigRcPtr& co
     std::FILE* out = standardOutput();
     if (!out || std::fwrite(text.data(), 1, text.size(), out) != text.size() ||
         std::fflush(out) != 0)
-        throw Error::outputError();
+        throw Error(failures::cannotWriteOutput);
 }
 
 } // namespace huecast

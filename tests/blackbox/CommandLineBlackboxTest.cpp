@@ -1,5 +1,6 @@
 // The built binary's answer to bad command lines, unusable configurations and lost outputs.
 #include "CaseNames.h"
+#include "CommandLineCases.h"
 #include "Fixtures.h"
 #include "RunProcess.h"
 #include "TempDir.h"
@@ -8,6 +9,7 @@
 
 #include <fcntl.h>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace huecast {
@@ -43,56 +45,22 @@ private:
     int flags_;
 };
 
-struct BadLine {
-    std::vector<std::string> args;
-    const char* message;
-};
+class RefusedCommandLine : public ::testing::TestWithParam<test::CommandLineCase> {};
 
-class BadCommandLine : public ::testing::TestWithParam<BadLine> {};
-
-TEST_P(BadCommandLine, OneErrorLineAndStatusTwo) {
-    const BadLine& c = GetParam();
-    const test::ProcessResult r = runHuecast(c.args);
+TEST_P(RefusedCommandLine, OneErrorLineAndItsStatus) {
+    const test::CommandLineCase& c = GetParam();
+    const Failure& failure = *std::get<const Failure*>(c.expected);
+    const test::ProcessResult r = runHuecast(c.words);
     EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, errorLine("bad_arguments", c.message));
+    EXPECT_EQ(r.status, failure.status);
+    EXPECT_EQ(r.err, errorLine(failure.code, failure.message));
     EXPECT_EQ(r.out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothCommands, BadCommandLine,
-    ::testing::Values(
-        BadLine{{}, "Select probe or convert."}, BadLine{{"help"}, "Select probe or convert."},
-        BadLine{{"probe"}, "Specify an input file."},
-        BadLine{{"probe", "a.exr"}, "Specify --json for probe."},
-        BadLine{{"probe", "a.exr", "--json", "--json"}, "Remove the duplicate option."},
-        BadLine{{"probe", "a.exr", "--json", "--config", "x.ocio"}, "Unknown probe option."},
-        BadLine{{"probe", "a.exr", "--json", "--first", "5"},
-                "Specify a valid first and last frame."},
-        BadLine{{"probe", "a.exr", "--json", "--last"}, "Specify a value for each option."},
-        BadLine{{"convert"}, "Select one input mode."},
-        BadLine{{"convert", "--input", "a.exr"}, "Select one output mode."},
-        BadLine{{"convert", "--input", "a.exr", "--out-yuv", "out.yuv"},
-                "Unknown option or output mode."},
-        BadLine{{"convert", "--stdin-float", "1920x1080", "--out-yuv", "-"},
-                "Specify a positive frame count for stdin."},
-        BadLine{{"convert", "--input", "a.exr", "--frames", "3", "--out-yuv", "-"},
-                "Use --frames only with stdin."},
-        BadLine{{"convert", "--size", "1920X1080"}, "Use WIDTHxHEIGHT for the dimensions."},
-        BadLine{{"convert", "--size", "+5x5"}, "Use an integer for the numeric option."},
-        BadLine{{"convert", "--size", "0x1080"}, "Use positive dimensions."},
-        BadLine{{"convert", "--stdin-float", "2147483647x2147483647"},
-                "The dimensions exceed the frame buffer capacity."},
-        BadLine{{"convert", "--progress-fd", "0"}, "Specify a writable progress descriptor."},
-        BadLine{{"convert", "--input", "a.exr", "--out-yuv", "-", "--progress-fd", "1"},
-                "Use separate descriptors for progress and YUV."},
-        BadLine{{"convert", "--input", "a.exr", "--out-yuv", "-", "--cccid", "shot1"},
-                "Specify a look file for the CDL id."},
-        BadLine{{"convert", "--src", "--view"}, "Specify a value for each option."},
-        // Refused before the configuration would be loaded.
-        BadLine{{"convert", "--config", "missing.ocio", "--input", "a.exr"},
-                "Select one output mode."}),
-    [](const auto& line) { return test::commandLineName(line.index, line.param.args); });
+INSTANTIATE_TEST_SUITE_P(BothCommands, RefusedCommandLine,
+                         ::testing::ValuesIn(test::refusedCommandLines()), [](const auto& line) {
+                             return test::commandLineName(line.index, line.param.words);
+                         });
 
 TEST(ConfigurationBlackbox, UnloadableConfigurationForConvert) {
     TempDir dir;

@@ -1,7 +1,9 @@
-// The manual page: it formats without a warning, and its option entries and diagnostics match what
-// the code accepts and reports.
+// The manual page: it formats without a warning, and its option entries and diagnostics match the
+// option table and the failure table.
 #include "cli/CommandLine.h"
+#include "cli/OptionTable.h"
 #include "core/Error.h"
+#include "core/Failures.h"
 
 #include "TempDir.h"
 
@@ -129,15 +131,6 @@ bool parserAcceptsOption(const std::string& word) {
            refusal({"probe", "in.exr", word, "-"}) != "Unknown probe option.";
 }
 
-std::set<std::string> optionWordsInCommandLineSource() {
-    const std::string source = readFile(sourceDir / "src" / "cli" / "CommandLine.cpp");
-    const std::regex literal(R"re("(--[a-z][a-z0-9-]*)")re");
-    std::set<std::string> words;
-    for (std::sregex_iterator it(source.begin(), source.end(), literal), end; it != end; ++it)
-        words.insert((*it)[1].str());
-    return words;
-}
-
 // The option of each .TP/.TQ entry in OPTIONS, as its roff tag spells it ("\-\-look\-file").
 std::set<std::string> optionTagsInPage(const std::vector<std::string>& roffLines) {
     const std::vector<std::string> options = sectionLines(roffLines, "OPTIONS", Form::roff);
@@ -183,34 +176,11 @@ void addDiagnostic(Diagnostics& all, const std::string& code, int status,
     d.messages.insert(message);
 }
 
-// Every message the program can print, with its code and status, read from the sources: the two
-// Error shorthands, errors built in full, and the entry's fixed lines.
-Diagnostics diagnosticsInSource() {
-    const std::regex shorthand(R"re(Error::(badArguments|inputError)\("([^"]*)"\))re");
-    const std::regex full(R"re([({]\s*"([^"]*)",\s*(\d+),\s*"([a-z_]+)"\s*[)}])re");
-    const std::regex fixedLine(
-        R"re(\\"code\\":\\"([a-z_]+)\\",\\"message\\":\\"([^"\\]*)\\"\}\\n"\);\s*return (\d+);)re");
-    // Adjacent literals ("a, " "b.") read as one, as the compiler joins them.
-    const std::regex adjacentLiterals(R"re(([^\\])"\s+")re");
-
+// Every message the program can print, with its code and status: the failure table.
+Diagnostics diagnosticsInTable() {
     Diagnostics all;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sourceDir / "src")) {
-        const std::string extension = entry.path().extension().string();
-        if (extension != ".cpp" && extension != ".h")
-            continue;
-        const std::string source =
-            std::regex_replace(readFile(entry.path()), adjacentLiterals, "$1");
-        for (std::sregex_iterator it(source.begin(), source.end(), shorthand), end; it != end;
-             ++it) {
-            const Error sample =
-                (*it)[1] == "badArguments" ? Error::badArguments("") : Error::inputError("");
-            addDiagnostic(all, sample.code, sample.status, (*it)[2].str());
-        }
-        for (std::sregex_iterator it(source.begin(), source.end(), full), end; it != end; ++it)
-            addDiagnostic(all, (*it)[3].str(), std::stoi((*it)[2].str()), (*it)[1].str());
-        for (std::sregex_iterator it(source.begin(), source.end(), fixedLine), end; it != end; ++it)
-            addDiagnostic(all, (*it)[1].str(), std::stoi((*it)[3].str()), (*it)[2].str());
-    }
+    for (const Failure* failure : failures::all)
+        addDiagnostic(all, failure->code, failure->status, failure->message);
     return all;
 }
 
@@ -266,14 +236,12 @@ TEST(ManPage, WarningCheckSeesBrokenRoff) {
 }
 
 TEST(ManPage, HasAnEntryForEveryOptionTheParserAccepts) {
-    const std::set<std::string> words = optionWordsInCommandLineSource();
-    // Fewer would mean the scan misses the options, not that they are gone.
-    ASSERT_GE(words.size(), 10u);
     ASSERT_FALSE(parserAcceptsOption("--no-such-option")) << "the acceptance probe cannot refuse";
 
     std::set<std::string> expectedTags;
-    for (const std::string& word : words) {
-        EXPECT_TRUE(parserAcceptsOption(word)) << word << " is named in the source, not accepted";
+    for (const OptionSpec& spec : optionTable) {
+        const std::string word(spec.word);
+        EXPECT_TRUE(parserAcceptsOption(word)) << word << " is in the table, not accepted";
         expectedTags.insert(roffEscapedHyphens(word));
     }
     // Tags spell every hyphen \- so that the page shows and searches as the command line is typed.
@@ -285,13 +253,7 @@ TEST(ManPage, HasAnEntryForEveryOptionTheParserAccepts) {
 }
 
 TEST(ManPage, ListsEveryErrorMessageUnderItsCodeAndStatus) {
-    Diagnostics source = diagnosticsInSource();
-    size_t messageCount = 0;
-    for (const auto& [code, d] : source)
-        messageCount += d.messages.size();
-    // Fewer would mean the scan misses how errors are raised.
-    ASSERT_GE(messageCount, 30u);
-
+    Diagnostics source = diagnosticsInTable();
     Diagnostics page = diagnosticsInPage(splitLines(renderPlain(manPage)));
     std::set<std::string> codes;
     for (const auto& [code, d] : source)

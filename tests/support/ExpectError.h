@@ -1,4 +1,5 @@
-// Asserts that a call throws huecast::Error with the given message, code and status.
+// Asserts that a call throws huecast::Error with the given message, code and status, or the
+// given entry of the failure table.
 #pragma once
 
 #include "core/Error.h"
@@ -17,6 +18,10 @@ template <class F> void expectError(F f, const char* message, const char* code, 
         return;
     }
     ADD_FAILURE() << "no Error thrown, expected: " << message;
+}
+
+template <class F> void expectError(F f, const Failure& failure) {
+    expectError(f, failure.message, failure.code, failure.status);
 }
 
 } // namespace huecast::test
