@@ -15,16 +15,17 @@ version_series() {
 
 # Prints every version in madison lines on stdin, newest first by Debian version order.
 listed_versions() {
-    local name version rest all=()
+    local name version rest all=() i j t
     while IFS='|' read -r name version rest; do
         version=${version//[[:space:]]/}
         [[ -n "$version" ]] && all+=("$version")
     done
-    local i j t
     for ((i = 1; i < ${#all[@]}; i++)); do
         for ((j = i; j > 0; j--)); do
             dpkg --compare-versions "${all[j]}" gt "${all[j - 1]}" || break
-            t=${all[j]} all[j]=${all[j - 1]} all[j - 1]=$t
+            t=${all[j]}
+            all[j]=${all[j - 1]}
+            all[j - 1]=$t
         done
     done
     ((${#all[@]} == 0)) || printf '%s\n' "${all[@]}"
@@ -33,9 +34,8 @@ listed_versions() {
 # Reads madison lines on stdin and prints the version to install for a pinned VERSION: the pin
 # itself when listed, else the newest listed version of its series. Fails when the series is gone.
 choose_version() {
-    local pin=$1 series version
+    local pin=$1 series version listed
     series=$(version_series "$pin") || return 1
-    local listed
     listed=$(listed_versions)
     if grep -qxF -- "$pin" <<<"$listed"; then
         printf '%s\n' "$pin"
