@@ -2,7 +2,7 @@
 # Builds the Debian unstable root that provides the library versions huecast targets
 # (OpenImageIO 3.2, OpenColorIO 2.6, OpenEXR 3.4), pinned in scripts/library-versions
 # (HUECAST_LIBRARY_VERSIONS names another list), next to the host's older ones. A pin the archive
-# no longer carries gives way to the newest version of its series (scripts/lib/library-choice.sh);
+# has dropped gives way to the newest version of its series (scripts/lib/library-choice.sh);
 # the root records what it installed in .huecast-libraries. Idempotent: the root is rebuilt only
 # when its recipe changes.
 set -euo pipefail
