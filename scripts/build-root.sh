@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
 # Builds the Debian unstable root that provides the library versions huecast targets
-# (OpenImageIO 3.2, OpenColorIO 2.6, OpenEXR 3.4), pinned in scripts/library-versions,
-# next to the host's older ones. Idempotent: the root is rebuilt only when its recipe changes.
+# (OpenImageIO 3.2, OpenColorIO 2.6, OpenEXR 3.4), pinned in scripts/library-versions
+# (HUECAST_LIBRARY_VERSIONS names another list), next to the host's older ones. A pin the archive
+# has dropped gives way to the newest version of its series (scripts/lib/library-choice.sh);
+# the root records what it installed in .huecast-libraries. Idempotent: the root is rebuilt only
+# when its recipe changes.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib/apt-mirror.sh"
 source "$here/lib/root-guard.sh"
+source "$here/lib/library-choice.sh"
+source "$here/lib/clang-format.sh"
 
 ROOT=$(canonical_root "${HUECAST_ROOT:-/opt/huecast-root}") || exit 1
 stamp="$ROOT/.huecast-recipe"
-recipe=$(cat "$here/build-root.sh" "$here/library-versions" "$here/lib/apt-mirror.sh" |
+record="$ROOT/.huecast-libraries"
+pin_list=${HUECAST_LIBRARY_VERSIONS:-$here/library-versions}
+recipe=$(cat "$here/build-root.sh" "$pin_list" "$here/lib/apt-mirror.sh" \
+             "$here/lib/library-choice.sh" "$here/lib/clang-format.sh" |
          sha256sum | cut -d' ' -f1)
-mapfile -t pins < <(grep -v -e '^#' -e '^[[:space:]]*$' "$here/library-versions")
+mapfile -t pins < <(grep -v -e '^#' -e '^[[:space:]]*$' "$pin_list")
 
 if [[ -f "$stamp" && "$(cat "$stamp")" == "$recipe" ]]; then
     exit 0
@@ -50,23 +58,21 @@ chroot_apt() {
 }
 chroot_apt apt-get update -qq
 
-# One clear line per pinned version missing from the archive.
-missing=0
-for pin in "${pins[@]}"; do
-    name=${pin%%=*} version=${pin#*=}
-    if ! chroot_apt apt-cache madison "$name" | awk -F' *\\| *' -v v="$version" '$2 == v { f = 1 } END { exit !f }'; then
-        echo "build-root: the archive no longer carries $name $version" >&2
-        missing=1
-    fi
-done
-((missing == 0)) || exit 1
+# The pins, or the newest of their series where the archive has moved on: one line per
+# substitution, and a stop when a series is gone.
+archive_versions() { chroot_apt apt-cache madison "$1" 2>/dev/null; }
+archive_record() { chroot_apt apt-cache show "$1=$2"; }
+libraries=$(resolve_pins "${pins[@]}") || exit 1
+mapfile -t libraries <<<"$libraries"
 
 chroot_apt apt-get install -y -qq --no-install-recommends \
     g++ cmake ninja-build pkg-config libgtest-dev ca-certificates time \
-    "${pins[@]}" ffmpeg \
-    groff-base patchelf python3-jsonschema clang libclang-rt-dev >/dev/null
+    "${libraries[@]}" ffmpeg \
+    groff-base patchelf python3-jsonschema clang libclang-rt-dev "$CLANG_FORMAT" >/dev/null
 chroot_apt apt-get clean
 
-echo "build-root: pinned libraries:"
-chroot_apt dpkg-query -W -f '  ${Package} ${Version}\n' "${pins[@]%%=*}"
+# What the platform test compares the loaded libraries with (apt name=version).
+chroot_apt dpkg-query -W -f '${Package}=${Version}\n' "${libraries[@]%%=*}" >"$record"
+echo "build-root: libraries:"
+sed 's/^/  /; s/=/ /' "$record"
 echo "$recipe" >"$stamp"

@@ -5,12 +5,16 @@
 # must behave byte for byte like build/huecast on the same inputs; SIGTERM must reach the
 # bundled tool; removing the package must leave nothing behind.
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
-here=$PWD/scripts
+here=$(CDPATH='' cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib/apt-mirror.sh"
 source "$here/lib/root-guard.sh"
 
+# The roots are made absolute where the caller stands; every other path below is absolute or
+# relative to the repository, whatever directory this starts in.
 CLEAN=$(canonical_root "${HUECAST_CLEAN_ROOT:-/opt/huecast-clean-root}") || exit 1
+HUECAST_ROOT=$(canonical_root "${HUECAST_ROOT:-/opt/huecast-root}") || exit 1
+export HUECAST_ROOT
+cd "$here/.."
 in_lib_root() { ./scripts/in-root.sh "$@"; }
 in_clean() { HUECAST_ROOT=$CLEAN ./scripts/in-root.sh "$@"; }
 fail() {
@@ -19,8 +23,8 @@ fail() {
 }
 
 # The clean machine.
-recipe=$(sed -n '/^# --- clean root recipe/,/^# --- end/p' "$0" | cat - "$here/lib/apt-mirror.sh" |
-         sha256sum | cut -d' ' -f1)
+recipe=$(sed -n '/^# --- clean root recipe/,/^# --- end/p' "$here/test-release.sh" |
+         cat - "$here/lib/apt-mirror.sh" | sha256sum | cut -d' ' -f1)
 if [[ ! -f "$CLEAN/.huecast-recipe" || "$(cat "$CLEAN/.huecast-recipe")" != "$recipe" ]]; then
     # --- clean root recipe
     mirror=$(apt_mirror || true)

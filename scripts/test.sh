@@ -10,13 +10,11 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 ROOT=${HUECAST_ROOT:-/opt/huecast-root}
 ./scripts/build-root.sh
 
-echo "== formatting"
-if ! command -v clang-format >/dev/null; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang-format >/dev/null
-fi
+# The root's clang-format, one known version; git runs on the host, which has the repository.
+source scripts/lib/clang-format.sh
+echo "== formatting ($CLANG_FORMAT)"
 git ls-files -z 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'fuzz/*.cpp' 'fuzz/*.h' 'packaging/*.c' |
-    xargs -0 clang-format --dry-run --Werror
+    ./scripts/in-root.sh xargs -0 "$CLANG_FORMAT" --dry-run --Werror
 
 run_suite() {
     local dir=$1 sanitize=$2 filter=${3:-}

@@ -4,16 +4,7 @@
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/apt-mirror.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/root-guard.sh"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-failures=0
-expect() {
-    local label=$1 want=$2 got=$3
-    if [[ "$got" != "$want" ]]; then
-        echo "FAIL $label: expected [$want], got [$got]"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
 
 # One-line sources: options in brackets, comments, deb-src and security archives.
 printf 'deb [signed-by=/usr/share/keyrings/k.gpg arch=amd64] http://m.example/debian bookworm main\n' >"$dir/options.list"
