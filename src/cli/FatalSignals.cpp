@@ -43,7 +43,7 @@ extern "C" void endOnFatalSignal(int) {
 void installFatalSignalHandlers() {
     useAlternateSignalStack();
 
-    struct sigaction action {};
+    struct sigaction action{};
     action.sa_handler = endOnFatalSignal;
     // A termination signal arriving meanwhile must not end the process another way.
     sigfillset(&action.sa_mask);
@@ -60,10 +60,10 @@ void installFatalSignalHandlers() {}
 
 void installTerminationHandlers() {
     for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
-        struct sigaction current {};
+        struct sigaction current{};
         // A signal the parent chose to ignore stays ignored.
         if (sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
-            struct sigaction action {};
+            struct sigaction action{};
             action.sa_handler = removePendingAndDie;
             sigemptyset(&action.sa_mask);
             sigaction(signalNumber, &action, nullptr);

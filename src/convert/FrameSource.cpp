@@ -30,7 +30,7 @@ struct FileState {
     timespec changed{};
 
     static FileState of(const std::string& path) {
-        struct stat status {};
+        struct stat status{};
         if (::stat(path.c_str(), &status) != 0)
             return {};
         return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};

@@ -74,22 +74,16 @@ TEST(ParseCommandLine, ProgressDescriptor) {
               expected);
 
     // Refused where it stands, before the unknown word after it.
-    expectError(
-        [&] {
-            parse({"convert", "--progress-fd", readOnly, "--bogus", "x"});
-        },
-        failures::unwritableProgress);
+    expectError([&] { parse({"convert", "--progress-fd", readOnly, "--bogus", "x"}); },
+                failures::unwritableProgress);
 
     int closedFd = -1;
     {
         Pipe gone;
         closedFd = gone.write;
     }
-    expectError(
-        [&] {
-            parse({"convert", "--progress-fd", std::to_string(closedFd)});
-        },
-        failures::unwritableProgress);
+    expectError([&] { parse({"convert", "--progress-fd", std::to_string(closedFd)}); },
+                failures::unwritableProgress);
 }
 
 TEST(ParseInteger, AcceptsWholeBase10Text) {

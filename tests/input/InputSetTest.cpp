@@ -155,11 +155,8 @@ TEST(ResolveInput, GapsAndRanges) {
     expectError([&] { resolveInput(request(gapped, false)); }, "The sequence has a missing frame.",
                 "input_error", 3);
     // A range makes probe test gaps too, but only inside the range.
-    expectError(
-        [&] {
-            resolveInput(request(gapped, true, std::pair{1, 4}));
-        },
-        "The sequence has a missing frame.", "input_error", 3);
+    expectError([&] { resolveInput(request(gapped, true, std::pair{1, 4})); },
+                "The sequence has a missing frame.", "input_error", 3);
     EXPECT_EQ(numbers(resolveInput(request(gapped, false, std::pair{1, 2}))),
               (std::vector<int32_t>{1, 2}));
 
@@ -171,26 +168,15 @@ TEST(ResolveInput, GapsAndRanges) {
               (std::vector<int32_t>{2, 3}));
     EXPECT_EQ(numbers(resolveInput(request(pattern, true, std::pair{5, 5}))),
               (std::vector<int32_t>{5}));
-    expectError(
-        [&] {
-            resolveInput(request(pattern, false, std::pair{2, 6}));
-        },
-        "The sequence has a missing frame.", "input_error", 3);
-    expectError(
-        [&] {
-            resolveInput(request(pattern, true, std::pair{0, 3}));
-        },
-        "The sequence has a missing frame.", "input_error", 3);
-    expectError(
-        [&] {
-            resolveInput(request(pattern, false, std::pair{7, 9}));
-        },
-        "No frames match the sequence.", "input_error", 3);
+    expectError([&] { resolveInput(request(pattern, false, std::pair{2, 6})); },
+                "The sequence has a missing frame.", "input_error", 3);
+    expectError([&] { resolveInput(request(pattern, true, std::pair{0, 3})); },
+                "The sequence has a missing frame.", "input_error", 3);
+    expectError([&] { resolveInput(request(pattern, false, std::pair{7, 9})); },
+                "No frames match the sequence.", "input_error", 3);
     // The widest range spans 2^32 frames: its length overflows 32-bit arithmetic.
     expectError(
-        [&] {
-            resolveInput(request(pattern, false, std::pair{-2147483647 - 1, 2147483647}));
-        },
+        [&] { resolveInput(request(pattern, false, std::pair{-2147483647 - 1, 2147483647})); },
         "The sequence has a missing frame.", "input_error", 3);
 }
 
@@ -250,21 +236,12 @@ TEST(ResolveInput, SingleFileRefusals) {
     const auto at = [&](const char* name) { return (dir / name).string(); };
 
     // The range is refused before the file is looked for.
-    expectError(
-        [&] {
-            resolveInput(request(at("a.exr"), true, std::pair{1, 1}));
-        },
-        "Use a frame range only with a sequence.", "bad_arguments", 2);
-    expectError(
-        [&] {
-            resolveInput(request(at("missing.exr"), false, std::pair{1, 1}));
-        },
-        "Use a frame range only with a sequence.", "bad_arguments", 2);
-    expectError(
-        [&] {
-            resolveInput(request(at("plate.%5d.exr"), false, std::pair{1, 2}));
-        },
-        "Use a frame range only with a sequence.", "bad_arguments", 2);
+    expectError([&] { resolveInput(request(at("a.exr"), true, std::pair{1, 1})); },
+                "Use a frame range only with a sequence.", "bad_arguments", 2);
+    expectError([&] { resolveInput(request(at("missing.exr"), false, std::pair{1, 1})); },
+                "Use a frame range only with a sequence.", "bad_arguments", 2);
+    expectError([&] { resolveInput(request(at("plate.%5d.exr"), false, std::pair{1, 2})); },
+                "Use a frame range only with a sequence.", "bad_arguments", 2);
 
     for (const char* name :
          {"missing.exr", "sub", "sub/", "dangling.exr", "a.exr/", "plate.%04d.exr/"})

@@ -122,11 +122,8 @@ TEST(ReadStdinFloatFrame, FramesBackToBackThenEnd) {
             EXPECT_EQ(pixels[3 * i + 2], static_cast<float>(at + count)) << i;     // second plane
         }
     }
-    expectError(
-        [&] {
-            readStdinFloatFrame({3, 2}, in.get());
-        },
-        "The float frame is incomplete.", "input_error", 3);
+    expectError([&] { readStdinFloatFrame({3, 2}, in.get()); }, "The float frame is incomplete.",
+                "input_error", 3);
 }
 
 TEST(ReadStdinFloatFrame, StreamEndingInsideAFrame) {
@@ -136,11 +133,8 @@ TEST(ReadStdinFloatFrame, StreamEndingInsideAFrame) {
         SCOPED_TRACE(bytes);
         Stream in(frame, bytes);
         ASSERT_TRUE(in.get());
-        expectError(
-            [&] {
-                readStdinFloatFrame({2, 2}, in.get());
-            },
-            "The float frame is incomplete.", "input_error", 3);
+        expectError([&] { readStdinFloatFrame({2, 2}, in.get()); },
+                    "The float frame is incomplete.", "input_error", 3);
     }
     Stream whole(frame);
     EXPECT_EQ(pixelsOf(readStdinFloatFrame({2, 2}, whole.get())), frame);
