@@ -31,10 +31,12 @@ echo "== build and tests"
 run_suite build ""
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 run_suite build-asan "address,undefined"
-# Our threads: the stages of convert and the row bands of colour, resize and YUV encoding; the rest
-# of the suite would only exercise the uninstrumented libraries' own pools.
-echo "== parallel colour application and convert runs under ThreadSanitizer"
-run_suite build-tsan "thread" "-R 'ColorProcessor|RowBand|Convert|Pipeline|YuvEncoder'"
+# Our threads: the row bands (colour application, resize, widening of stored values, YUV encoding)
+# and the stages of convert, through the unit tests of each and the convert runs end to end; the
+# rest of the suite would only exercise the uninstrumented libraries' own pools.
+echo "== row bands and convert runs under ThreadSanitizer"
+run_suite build-tsan "thread" \
+    "-R 'RowBand|ColorProcessor|YuvEncoder|ReadFloatFrame|ConvertSequence|ConvertBlackbox|ChunkedSequence|Pipeline|ExrOutputBlackbox'"
 echo "== release artefacts on a clean Debian 12 machine"
 ./scripts/test-release.sh
 echo "== fuzz targets, one minute each"

@@ -1,4 +1,5 @@
-// Row bands on OpenImageIO's shared pool, which its decoders already use: no threads of our own.
+// Row bands on OpenImageIO's shared pool, which its decoders already use: no threads of our own
+// (built for ThreadSanitizer, a small pool of this file's own instead).
 #include "core/RowBands.h"
 
 #include <OpenImageIO/thread.h>
@@ -9,6 +10,19 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+
+#if defined(__SANITIZE_THREAD__)
+#define HUECAST_THREAD_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define HUECAST_THREAD_CHECKED 1
+#endif
+#endif
+
+#ifdef HUECAST_THREAD_CHECKED
+#include <deque>
+#include <thread>
+#endif
 
 namespace huecast {
 
@@ -48,6 +62,68 @@ struct BandQueue {
     }
 };
 
+#ifdef HUECAST_THREAD_CHECKED
+
+// OpenImageIO's pool hands a task to its threads through a queue inside its library, which
+// ThreadSanitizer does not see: every band a pool thread runs would look unordered with the caller
+// that prepared its rows, and only suppressions that also hide races in the bands themselves would
+// quiet that. Built for the checker, bands run on this pool instead: the three calls forEachRowBand
+// makes of a pool, as many long-lived threads (at least two), and every hand-off in sight.
+class CheckedPool {
+public:
+    explicit CheckedPool(int threads) {
+        for (int i = 0; i < threads; ++i)
+            threads_.emplace_back([this] { run(); });
+    }
+    CheckedPool(const CheckedPool&) = delete;
+    CheckedPool& operator=(const CheckedPool&) = delete;
+
+    int size() const { return static_cast<int>(threads_.size()); }
+    bool is_worker() const { return onPoolThread; }
+    void push(std::function<void(int)> task) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            tasks_.push_back(std::move(task));
+        }
+        ready_.notify_one();
+    }
+
+private:
+    static inline thread_local bool onPoolThread = false;
+
+    void run() {
+        onPoolThread = true;
+        for (;;) {
+            std::function<void(int)> task;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                ready_.wait(lock, [this] { return !tasks_.empty(); });
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            task(-1);
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void(int)>> tasks_;
+    std::vector<std::thread> threads_;
+};
+
+// Lives as long as the process, as OpenImageIO's pool does: its threads wait for work until exit.
+CheckedPool* bandPool() {
+    static CheckedPool* const pool =
+        new CheckedPool(std::max(2, OIIO::default_thread_pool()->size()));
+    return pool;
+}
+
+#else
+
+OIIO::thread_pool* bandPool() { return OIIO::default_thread_pool(); }
+
+#endif
+
 } // namespace
 
 std::vector<RowBand> planRowBands(int32_t rows, unsigned maxBands) {
@@ -65,7 +141,7 @@ std::vector<RowBand> planRowBands(int32_t rows, unsigned maxBands) {
 void forEachRowBand(int32_t rows, const std::function<void(int32_t, int32_t)>& work) {
     if (rows <= 0)
         return;
-    OIIO::thread_pool* pool = OIIO::default_thread_pool();
+    auto* const pool = bandPool();
     // A pool thread that calls in runs every band itself rather than wait on its own pool.
     const auto helpers = static_cast<unsigned>(pool->is_worker() ? 0 : std::max(0, pool->size()));
     const auto queue = std::make_shared<BandQueue>();

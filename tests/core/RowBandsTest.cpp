@@ -3,10 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <OpenImageIO/thread.h>
-
 #include <atomic>
-#include <future>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -64,19 +61,18 @@ TEST(ForEachRowBand, VisitsEveryRowOnce) {
 }
 
 TEST(ForEachRowBand, CallersOnSeveralThreadsAndInsideThePool) {
-    // Pipeline stages call in at the same time, and a pool thread may call in too: each call
-    // must still cover its own rows, and none may wait forever on a pool it occupies.
+    // Pipeline stages call in at the same time, and a pool thread may call in too (here from the
+    // bands of an outer call, which the pool's threads share): each call must still cover its own
+    // rows, and none may wait forever on a pool it occupies.
     std::vector<std::thread> callers;
     for (int i = 0; i < 3; ++i)
         callers.emplace_back([] {
             for (int repeat = 0; repeat < 20; ++repeat)
                 expectEveryRowOnce(1080);
         });
-    std::future<void> inPool =
-        OIIO::default_thread_pool()->push([](int) { expectEveryRowOnce(1080); });
+    forEachRowBand(1080, [](int32_t, int32_t) { expectEveryRowOnce(100); });
     for (std::thread& caller : callers)
         caller.join();
-    inPool.get();
 }
 
 TEST(ForEachRowBand, FailureComesBackAfterEveryBandIsDone) {
