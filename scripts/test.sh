@@ -36,7 +36,7 @@ run_suite build-asan "address,undefined"
 # rest of the suite would only exercise the uninstrumented libraries' own pools.
 echo "== row bands and convert runs under ThreadSanitizer"
 run_suite build-tsan "thread" \
-    "-R 'RowBand|ColorProcessor|YuvEncoder|ReadFloatFrame|ConvertSequence|ConvertBlackbox|ChunkedSequence|Pipeline|ExrOutputBlackbox'"
+    "-R 'RowBand|ColorProcessor|YuvEncoder|ReadFloatFrame|ConvertSequence|ConvertBlackbox|ChunkedSequence|Pipeline|ExrOutputBlackbox|ReadAhead'"
 echo "== release artefacts on a clean Debian 12 machine"
 ./scripts/test-release.sh
 echo "== fuzz targets, one minute each"
