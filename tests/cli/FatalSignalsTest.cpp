@@ -122,6 +122,9 @@ TEST(TerminationSignals, RemoveThePendingFileAndEndTheProcessBySignal) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            // As a parent that leaves the signal at its default (a job started in the
+            // background by a shell without job control has SIGINT ignored).
+            std::signal(signalNumber, SIG_DFL);
             installTerminationHandlers();
             PendingFile pending(path);
             FILE* file = std::fopen(path.c_str(), "w");
