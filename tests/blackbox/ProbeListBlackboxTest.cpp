@@ -190,6 +190,21 @@ TEST(ProbeListBlackbox, SameInputSameAnswerWhateverCameBefore) {
     }
 }
 
+// No command-line word holds a NUL byte: a line with one names no file, not the file its bytes
+// before the NUL name.
+TEST(ProbeListBlackbox, LineWithNulByteNamesNoFile) {
+    TempDir dir;
+    const std::string image = (dir / "a.exr").string();
+    test::writeImage(image, rgbSpec(2, 2));
+    ProcessOptions options;
+    options.input = image + std::string(1, '\0') + "x\n" + image + "\n";
+    const ProcessResult r = runHuecast({"probe", "--inputs-from", "-", "--json"}, options);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              errorLine("input_error", "Cannot open the input file.") + probeAlone(image, {}).line);
+}
+
 // A caller keeps the run open: it sends one input, reads its answer, then sends the next.
 TEST(ProbeListBlackbox, StaysOpenAndAnswersEachInputAtOnce) {
     TempDir dir;
