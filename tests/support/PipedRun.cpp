@@ -1,3 +1,4 @@
+// Talking to the built binary through pipes, one line at a time, with a time limit on each wait.
 #include "PipedRun.h"
 
 #include "RunProcess.h"

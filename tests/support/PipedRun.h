@@ -21,7 +21,7 @@ public:
     PipedRun(const PipedRun&) = delete;
     PipedRun& operator=(const PipedRun&) = delete;
 
-    // Writes all of text to the child's standard input; false when the child no longer reads.
+    // Writes all of text to the child's standard input; false when the child has stopped reading.
     bool send(const std::string& text);
 
     // The next line of standard output, newline included, once it is whole; none when the
