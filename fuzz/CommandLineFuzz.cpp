@@ -27,8 +27,12 @@ void checkAccepted(const Options& options) {
     require(options.firstFrame.has_value() == options.lastFrame.has_value());
     require(!options.firstFrame || *options.firstFrame <= *options.lastFrame);
     require(options.progressFd == -1 || options.progressFd > 0);
-    if (options.command == Command::probe)
+    if (options.command == Command::probe) {
+        // One input, or a list of inputs and none of its own.
+        require(options.inputsFrom.empty() || options.inputPath.empty());
         return;
+    }
+    require(options.inputsFrom.empty());
     require(options.inputPath.empty() == options.stdinSize.has_value());
     require(!options.stdinSize || (positive(*options.stdinSize) && options.frameCount > 0));
     require(options.stdinSize || options.frameCount == 0);

@@ -21,6 +21,15 @@ bool looksLikeOption(std::string_view value) {
     return value.size() >= 2 && value.substr(0, 2) == "--";
 }
 
+// The value of the option word at position: the next word, which must be there, be non-empty and
+// not look like an option.
+std::string takeValue(int argc, const char* const* argv, int position) {
+    if (position + 1 >= argc || argv[position + 1][0] == '\0' ||
+        looksLikeOption(argv[position + 1]))
+        throw Error(failures::missingValue);
+    return argv[position + 1];
+}
+
 // Sets what an option word of the table says; a flag's value is empty.
 void apply(Options& options, Option option, const std::string& value) {
     switch (option) {
@@ -81,6 +90,9 @@ void apply(Options& options, Option option, const std::string& value) {
             throw Error(failures::unknownOption);
         options.outYuv = true;
         break;
+    case Option::inputsFrom:
+        options.inputsFrom = value;
+        break;
     }
 }
 
@@ -113,18 +125,24 @@ Options parseCommandLine(int argc, const char* const* argv) {
     Options options;
     const std::string_view command = argv[1];
     int position = 2;
+    // Every word is checked for repeats, including words no command accepts.
+    std::set<std::string, std::less<>> seen;
     if (command == "probe") {
         options.command = Command::probe;
         if (argc < 3)
             throw Error(failures::specifyInputFile);
-        options.inputPath = argv[2];
-        position = 3;
+        if (selectsInputList(argv[2])) {
+            seen.emplace(argv[2]);
+            apply(options, Option::inputsFrom, takeValue(argc, argv, 2));
+            position = 4;
+        } else {
+            options.inputPath = argv[2];
+            position = 3;
+        }
     } else if (command != "convert") {
         throw Error(failures::selectProbeOrConvert);
     }
 
-    // Every word is checked for repeats, including words no command accepts.
-    std::set<std::string, std::less<>> seen;
     for (; position < argc; ++position) {
         const std::string_view word = argv[position];
         if (!seen.emplace(word).second)
@@ -135,10 +153,8 @@ Options parseCommandLine(int argc, const char* const* argv) {
             continue;
         }
         // An unknown word is taken to have a value, so a missing one is reported first.
-        if (position + 1 >= argc || argv[position + 1][0] == '\0' ||
-            looksLikeOption(argv[position + 1]))
-            throw Error(failures::missingValue);
-        const std::string value = argv[++position];
+        const std::string value = takeValue(argc, argv, position);
+        ++position;
         if (!spec)
             throw Error(options.command == Command::probe ? failures::unknownProbeOption
                                                           : failures::unknownOption);

@@ -2,9 +2,11 @@
 #include "cli/Entry.h"
 
 #include "cli/CommandLine.h"
+#include "cli/CurrentFailure.h"
 #include "cli/FatalSignals.h"
+#include "cli/ProbeList.h"
 #include "convert/ConvertDriver.h"
-#include "core/Error.h"
+#include "core/Failures.h"
 #include "core/FrameMemory.h"
 #include "core/StandardStreams.h"
 #include "probe/ProbeReport.h"
@@ -39,17 +41,15 @@ int runMain(int argc, const char* const* argv) {
         isolateStandardStreams();
         OCIO::SetLoggingLevel(OCIO::LOGGING_LEVEL_NONE);
         const OCIO::ConstConfigRcPtr config = OCIO::Config::CreateFromFile(options.config.c_str());
-        if (options.command == Command::probe)
-            runProbe(options, config);
-        else
+        if (options.command == Command::convert)
             runConvert(options, config);
+        else if (!options.inputsFrom.empty())
+            return runProbeList(options, config);
+        else
+            runProbe(options, config);
         return 0;
-    } catch (const Error& e) {
-        return report(e.failure());
-    } catch (const OCIO::Exception&) {
-        return report(failures::colorConfigFailure);
     } catch (const std::exception&) {
-        return report(failures::cannotProcessInput);
+        return report(currentFailure());
     }
 }
 

@@ -27,11 +27,14 @@ enum class Option {
     cccid,
     outFloat,
     outYuv,
+    inputsFrom,
 };
 
 // A flag stands alone; any other option takes the next word as its value.
 enum class Arity { flag, value };
-enum class AcceptedBy { probe, convert, both };
+// probeInputPlace: only in the place of probe's input, right after the command word; an option
+// loop never accepts it.
+enum class AcceptedBy { probe, convert, both, probeInputPlace };
 
 struct OptionSpec {
     Option option;
@@ -40,6 +43,8 @@ struct OptionSpec {
     AcceptedBy acceptedBy;
 
     constexpr bool accepts(Command command) const {
+        if (acceptedBy == AcceptedBy::probeInputPlace)
+            return false;
         return acceptedBy == AcceptedBy::both ||
                (acceptedBy == AcceptedBy::probe) == (command == Command::probe);
     }
@@ -65,6 +70,8 @@ inline constexpr std::array optionTable{
     OptionSpec{Option::outFloat, "--out-float", Arity::value, AcceptedBy::convert},
     // Its one value is "-", standard output.
     OptionSpec{Option::outYuv, "--out-yuv", Arity::value, AcceptedBy::convert},
+    // Its value names the list of inputs to probe, "-" for standard input.
+    OptionSpec{Option::inputsFrom, "--inputs-from", Arity::value, AcceptedBy::probeInputPlace},
 };
 
 // The entry for a word that the command accepts, or null.
@@ -73,6 +80,14 @@ constexpr const OptionSpec* findOption(std::string_view word, Command command) {
         if (spec.word == word && spec.accepts(command))
             return &spec;
     return nullptr;
+}
+
+// Whether the word, standing where probe's input stands, selects the list of inputs.
+constexpr bool selectsInputList(std::string_view word) {
+    for (const OptionSpec& spec : optionTable)
+        if (spec.word == word && spec.acceptedBy == AcceptedBy::probeInputPlace)
+            return true;
+    return false;
 }
 
 constexpr std::string_view optionWord(Option option) {

@@ -31,6 +31,8 @@ struct Options {
     std::optional<FrameSize> stdinSize;
     std::optional<FrameSize> outputSize;
     std::string inputPath;
+    // The list of inputs a probe answers one by one, "-" for standard input; empty for one input.
+    std::string inputsFrom;
     std::string layer;
     std::string srcColorSpace;
     std::string lookFile;

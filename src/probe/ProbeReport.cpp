@@ -63,7 +63,8 @@ void writeProbeReport(std::ostream& out, const SourceImage& image, const InputSe
         << ",\"pixelAspect\":" << pixelAspect(spec) << "}\n";
 }
 
-void runProbe(const Options& options, const OCIO_NAMESPACE::ConstConfigRcPtr& config) {
+std::string probeReportLine(const Options& options,
+                            const OCIO_NAMESPACE::ConstConfigRcPtr& config) {
     // A probe may look at a sequence with gaps, unless it names a frame range.
     const InputSet frames =
         resolveInput({options.inputPath, options.firstFrame, options.lastFrame, true});
@@ -73,12 +74,18 @@ void runProbe(const Options& options, const OCIO_NAMESPACE::ConstConfigRcPtr& co
     std::ostringstream line;
     line.imbue(std::locale::classic());
     writeProbeReport(line, image, frames, hint);
-    const std::string text = line.str();
+    return std::move(line).str();
+}
 
+void writeOutputLine(std::string_view line) {
     std::FILE* out = standardOutput();
-    if (!out || std::fwrite(text.data(), 1, text.size(), out) != text.size() ||
+    if (!out || std::fwrite(line.data(), 1, line.size(), out) != line.size() ||
         std::fflush(out) != 0)
         throw Error(failures::cannotWriteOutput);
+}
+
+void runProbe(const Options& options, const OCIO_NAMESPACE::ConstConfigRcPtr& config) {
+    writeOutputLine(probeReportLine(options, config));
 }
 
 } // namespace huecast

@@ -99,6 +99,28 @@ TEST(CrashBlackbox, CrashWhileReadingEndsWithTheInputErrorLine) {
     }
 }
 
+// A crash while probing one input of a list ends the run with the crash line; the answers written
+// before it stand, so the caller can tell which input crashed and carry on after it.
+TEST(CrashBlackbox, CrashInAnInputListKeepsTheAnswersBeforeIt) {
+    if (!crashTestsRun())
+        GTEST_SKIP() << "sanitizer builds keep their own crash reports";
+    TempDir dir;
+    fs::create_directory(dir / "in");
+    test::writePixels(dir / "fine.exr", test::noise(8, 6, 1));
+    test::writePixels(dir / "in/plate.exr", test::noise(8, 6, 2));
+    const std::string fine = (dir / "fine.exr").string();
+    test::writeText((dir / "list.txt").string(),
+                    fine + "\n" + (dir / "in/plate.exr").string() + "\n" + fine + "\n");
+    const ProcessResult alone = runHuecast({"probe", fine, "--json"});
+    ASSERT_EQ(alone.status, 0) << alone.err;
+
+    const ProcessResult result =
+        runHuecast({"probe", "--inputs-from", (dir / "list.txt").string(), "--json"},
+                   crashing("segv", "read", dir / "in"));
+    expectCrashLine(result);
+    EXPECT_EQ(result.out, alone.out);
+}
+
 // Three frames into a directory; the second file crashes on its second write call, after the
 // temporary file exists. The first frame stays, complete, with its progress line; nothing else.
 TEST(CrashBlackbox, CrashWhileWritingLeavesOnlyCompleteFrames) {

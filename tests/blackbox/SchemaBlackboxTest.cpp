@@ -229,6 +229,9 @@ TEST(SchemaBlackbox, ErrorLinesOfEveryCodeAreValid) {
          "input_error"},
         {"short stdin frame", convert({"--stdin-float", "2x2", "--frames", "1"}), "input_error",
          shortFrame},
+        {"unreadable input list",
+         {"probe", "--inputs-from", (dir / "no-list.txt").string(), "--json"},
+         "input_error"},
         {"probe stdout closed", {"probe", image, "--json"}, "output_error", closedStdout},
         {"progress reader gone", convert({"--input", image, "--progress-fd", "3"}), "output_error",
          progressGone},
@@ -253,6 +256,30 @@ TEST(SchemaBlackbox, ErrorLinesOfEveryCodeAreValid) {
         lines.push_back(r.err);
     }
     expectAllValid("error", lines);
+}
+
+// Each answer of a list is a probe line or an error line, each valid against its schema.
+TEST(SchemaBlackbox, InputListAnswersAreValid) {
+    TempDir dir;
+    const std::string image = (dir / "plain.exr").string();
+    test::writeImage(image, rgbSpec(2, 2));
+    test::writeText((dir / "text.exr").string(), "not an image\n");
+    test::writeText((dir / "list.txt").string(), image + "\n" + (dir / "missing.exr").string() +
+                                                     "\n" + (dir / "text.exr").string() + "\n\n" +
+                                                     (dir / "a.%d.%d.exr").string() + "\n" + image);
+    const ProcessResult r =
+        runHuecast({"probe", "--inputs-from", (dir / "list.txt").string(), "--json"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> probeLines;
+    std::vector<std::string> errorLines;
+    std::istringstream answers(r.out);
+    for (std::string line; std::getline(answers, line);)
+        (line.starts_with("{\"code\":") ? errorLines : probeLines).push_back(line + "\n");
+    EXPECT_EQ(probeLines.size(), 2u);
+    EXPECT_EQ(errorLines.size(), 4u);
+    expectAllValid("probe", probeLines);
+    expectAllValid("error", errorLines);
 }
 
 TEST(SchemaBlackbox, ProgressLinesAreValid) {

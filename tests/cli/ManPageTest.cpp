@@ -124,11 +124,21 @@ std::string refusal(const std::vector<std::string>& words) {
     return {};
 }
 
+// Whether the word, in the place of probe's input, names the list of inputs.
+bool namesInputList(const std::string& word) {
+    try {
+        return !parse({"probe", word, "-", "--json"}).inputsFrom.empty();
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 // An option of either command: given a value, the parser may refuse the line for another reason,
 // but does not call the word unknown. "-" is the one value --out-yuv takes.
 bool parserAcceptsOption(const std::string& word) {
     return refusal({"convert", word, "-"}) != "Unknown option or output mode." ||
-           refusal({"probe", "in.exr", word, "-"}) != "Unknown probe option.";
+           refusal({"probe", "in.exr", word, "-"}) != "Unknown probe option." ||
+           namesInputList(word);
 }
 
 // The option of each .TP/.TQ entry in OPTIONS, as its roff tag spells it ("\-\-look\-file").

@@ -25,7 +25,8 @@ void PrintTo(const Options& o, std::ostream* out) {
          << " progressFd=" << o.progressFd << " firstFrame=" << o.firstFrame
          << " lastFrame=" << o.lastFrame << " stdinSize=" << o.stdinSize
          << " outputSize=" << o.outputSize << " inputPath=" << std::quoted(o.inputPath)
-         << " layer=" << std::quoted(o.layer) << " srcColorSpace=" << std::quoted(o.srcColorSpace)
+         << " inputsFrom=" << std::quoted(o.inputsFrom) << " layer=" << std::quoted(o.layer)
+         << " srcColorSpace=" << std::quoted(o.srcColorSpace)
          << " lookFile=" << std::quoted(o.lookFile) << " cccid=" << std::quoted(o.cccid)
          << " outFloatDir=" << std::quoted(o.outFloatDir) << " config=" << std::quoted(o.config)
          << " display=" << std::quoted(o.display) << " view=" << std::quoted(o.view) << '}';
@@ -75,6 +76,22 @@ std::vector<CommandLineCase> allCases() {
         // The frame range is checked before the presence of --json.
         refused({"probe", "a.exr", "--first", "5", "--last", "4"}, invalidFrameRange),
         refused({"probe", "a.exr", "--json", "--first", "1.5", "--last", "4"}, notAnInteger),
+        // The input list is named only in the place of the input; elsewhere the word is unknown.
+        refused({"probe", "--inputs-from"}, missingValue),
+        refused({"probe", "--inputs-from", "", "--json"}, missingValue),
+        refused({"probe", "--inputs-from", "--json"}, missingValue),
+        refused({"probe", "--inputs-from", "list.txt"}, probeWithoutJson),
+        refused({"probe", "--inputs-from", "list.txt", "--json", "--first", "3"},
+                invalidFrameRange),
+        refused({"probe", "--inputs-from", "list.txt", "--json", "--inputs-from", "x"},
+                duplicateOption),
+        refused({"probe", "--inputs-from", "list.txt", "--json", "--config", "x.ocio"},
+                unknownProbeOption),
+        refused({"probe", "a.exr", "--json", "--inputs-from", "list.txt"}, unknownProbeOption),
+        refused({"probe", "a.exr", "--inputs-from", "list.txt", "--json"}, unknownProbeOption),
+        refused({"probe", "a.exr", "--json", "--inputs-from"}, missingValue),
+        refused({"convert", "--inputs-from", "list.txt", "--out-yuv", "-"}, unknownOption),
+        refused({"--inputs-from", "list.txt", "probe"}, selectProbeOrConvert),
         refused({"convert"}, notOneInputMode),
         refused({"convert", "--input", "a.exr"}, notOneOutputMode),
         refused({"convert", "--input", "a.exr", "--out-yuv", "out.yuv"}, unknownOption),
@@ -142,6 +159,7 @@ std::vector<CommandLineCase> allCases() {
                      o.stdinSize = std::nullopt;
                      o.outputSize = std::nullopt;
                      o.inputPath = "a.exr";
+                     o.inputsFrom = "";
                      o.layer = "";
                      o.srcColorSpace = "";
                      o.lookFile = "";
@@ -211,6 +229,30 @@ std::vector<CommandLineCase> allCases() {
                  [](Options& o) {
                      o.command = Command::probe;
                      o.inputPath = "--json";
+                 }),
+        accepted({"probe", "--inputs-from", "-", "--json"},
+                 [](Options& o) {
+                     o.command = Command::probe;
+                     o.inputsFrom = "-";
+                 }),
+        accepted(
+            {"probe", "--inputs-from", "shots/list.txt", "--first", "-3", "--last", "2", "--json"},
+            [](Options& o) {
+                o.command = Command::probe;
+                o.firstFrame = -3;
+                o.lastFrame = 2;
+                o.inputsFrom = "shots/list.txt";
+            }),
+        // Any other word in the place of the input, even one like it, is the input.
+        accepted({"probe", "--inputs-from=list.txt", "--json"},
+                 [](Options& o) {
+                     o.command = Command::probe;
+                     o.inputPath = "--inputs-from=list.txt";
+                 }),
+        accepted({"probe", "./--inputs-from", "--json"},
+                 [](Options& o) {
+                     o.command = Command::probe;
+                     o.inputPath = "./--inputs-from";
                  }),
         // Progress on standard output is refused only where it would share the YUV stream.
         onWritableStdout(

@@ -61,6 +61,17 @@ std::vector<char*> childEnvironment(const std::vector<std::string>& extra) {
 
 std::string huecastBinary() { return HUECAST_BINARY; }
 
+std::vector<char*> huecastArgv(const std::vector<std::string>& args,
+                               std::vector<std::string>& words) {
+    words = {huecastBinary()};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
 std::string errorLine(const std::string& code, const std::string& message) {
     return "{\"code\":\"" + code + "\",\"message\":\"" + message + "\"}\n";
 }
@@ -71,12 +82,8 @@ ProcessResult runHuecast(const std::vector<std::string>& args, const ProcessOpti
     for (const Pipe* p : {&in, &out, &err, &extra})
         if (p->read < 0)
             throw std::runtime_error("pipe failed");
-    std::vector<std::string> argvStrings{huecastBinary()};
-    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argvStrings)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> words;
+    std::vector<char*> argv = huecastArgv(args, words);
     std::vector<char*> envp = childEnvironment(options.environment);
 
     const bool dropRoot = options.unprivileged && geteuid() == 0;

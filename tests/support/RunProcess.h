@@ -41,6 +41,11 @@ struct ProcessOptions {
 // The path of the built binary.
 std::string huecastBinary();
 
+// The binary's path followed by args, as execve takes them: the strings stay owned by words, which
+// must outlive the result.
+std::vector<char*> huecastArgv(const std::vector<std::string>& args,
+                               std::vector<std::string>& words);
+
 // The parent's environment with extra's NAME=VALUE entries replacing those of the same name, as
 // execve takes it; built before fork, since a child may only make async-signal-safe calls. The
 // strings stay owned by the environment and by extra.
