@@ -147,18 +147,18 @@ Options parseCommandLine(int argc, const char* const* argv) {
         const std::string_view word = argv[position];
         if (!seen.emplace(word).second)
             throw Error(failures::duplicateOption);
-        const OptionSpec* spec = findOption(word, options.command);
-        if (spec && spec->arity == Arity::flag) {
-            apply(options, spec->option, {});
+        const OptionSpec* entry = findOption(word, options.command);
+        if (entry && entry->arity == Arity::flag) {
+            apply(options, entry->option, {});
             continue;
         }
         // An unknown word is taken to have a value, so a missing one is reported first.
         const std::string value = takeValue(argc, argv, position);
         ++position;
-        if (!spec)
+        if (!entry)
             throw Error(options.command == Command::probe ? failures::unknownProbeOption
                                                           : failures::unknownOption);
-        apply(options, spec->option, value);
+        apply(options, entry->option, value);
     }
 
     if (options.firstFrame.has_value() != options.lastFrame.has_value() ||
