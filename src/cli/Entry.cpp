@@ -5,6 +5,7 @@
 #include "cli/CurrentFailure.h"
 #include "cli/FatalSignals.h"
 #include "cli/ProbeList.h"
+#include "cli/ThreadPools.h"
 #include "convert/ConvertDriver.h"
 #include "core/Failures.h"
 #include "core/FrameMemory.h"
@@ -39,6 +40,7 @@ int runMain(int argc, const char* const* argv) {
     try {
         const Options options = parseCommandLine(argc, argv);
         isolateStandardStreams();
+        sizeThreadPools();
         OCIO::SetLoggingLevel(OCIO::LOGGING_LEVEL_NONE);
         const OCIO::ConstConfigRcPtr config = OCIO::Config::CreateFromFile(options.config.c_str());
         if (options.command == Command::convert)

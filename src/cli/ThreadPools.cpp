@@ -1,0 +1,27 @@
+// A job given part of a machine (an affinity mask, a cgroup quota) runs as many threads as it has
+// CPUs, not as many as the machine has: more would only take turns on the same CPUs.
+#include "cli/ThreadPools.h"
+
+#include "core/UsableCpus.h"
+
+#include <OpenImageIO/imageio.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace huecast {
+
+void sizeThreadPools() {
+    const int cpus = static_cast<int>(usableCpus());
+    // OpenImageIO starts its pool at the size this variable gives, or the machine's processor
+    // count, and only then applies the attribute: on a large node that would start and stop
+    // dozens of threads. Still one thread here, so changing the environment is safe.
+    setenv("OPENIMAGEIO_THREADS", std::to_string(cpus).c_str(), 1);
+    // The calling thread takes part in OpenImageIO's work: its pool has cpus - 1 threads.
+    OIIO::attribute("threads", cpus);
+    // With one CPU, OpenEXR decodes and encodes on the calling thread (-1: no pool) instead of
+    // handing every chunk to a single other thread and waiting for it.
+    OIIO::attribute("exr_threads", cpus > 1 ? cpus : -1);
+}
+
+} // namespace huecast
