@@ -38,9 +38,13 @@ for p in "${packages[@]}"; do
 done
 if ((${#missing[@]})); then
     echo "test-farm: installing ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-        "${packages[@]}" >/dev/null
+    mkdir -p out
+    if ! { apt-get update -qq &&
+           DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+               "${packages[@]}"; } >out/farm-install.log 2>&1; then
+        cat out/farm-install.log >&2
+        fail "installing ${missing[*]} failed"
+    fi
 fi
 
 # The shipped bundle (made again only when the build is newer than it), and the thread census.
@@ -235,7 +239,7 @@ expect_tasks() {
     while read -r id task state; do
         seen+=("$state")
         if [[ "$state" == COMPLETED ]]; then
-            completed_tasks+=("$id")
+            completed_tasks+=("$id:${array}_$task")
             [[ ! -s "slurm-${array}_$task.out" ]] ||
                 fail "task $task of job $array wrote: $(head -c 400 "slurm-${array}_$task.out")"
         fi
@@ -260,6 +264,7 @@ cd "$work" && mkdir yuv && cd yuv
 prepare "$PWD"
 "$bundle_bin/huecast" convert --input "shots/plate.%04d.exr" --first "$first" --last "$last" \
     --size "$size" --out-yuv - >"$work/whole-range.yuv"
+# shellcheck disable=SC2154 # job is set by the README's commands
 array=$(export_for_jobs && eval "$submit" >"$work/yuv-submit.out" && echo "$job")
 wait_until 180 "the YUV array job and its join end" jobs_done
 expect_tasks "$array" $(printf 'COMPLETED %.0s' $(seq "$tasks"))
@@ -287,6 +292,8 @@ expect_tasks "$array" $(for ((t = 0; t < tasks; t++)); do
 done)
 written=$(ls "$display" | awk -F. -v a="$slow_first" -v b="$slow_last" '$2 >= a && $2 <= b' | wc -l)
 ((written < slow_last - slow_first + 1)) || fail "task $slow_task ended before it was cancelled"
+left=$(ls -A "$display" | grep -v -x 'frame\.[0-9]*\.exr' || true)
+[[ -z "$left" ]] || fail "the cancelled task left behind: $left"
 rerun=$(export_for_jobs && sbatch --parsable --array="$slow_task" preview-chunks.sh)
 wait_until 120 "the resubmitted task ends" jobs_done
 expect_tasks "$rerun" COMPLETED
@@ -300,14 +307,15 @@ say "OpenEXR: task $slow_task cancelled after $written of $((slow_last - slow_fi
 
 # Every task that ran to the end: bound to one CPU, and within the threads huecast needs for it.
 census_failed=0
-for id in "${completed_tasks[@]}"; do
+for entry in "${completed_tasks[@]}"; do
+    id=${entry%%:*} label="task ${entry#*:} (job $id)"
     cpus=$(cut -f2 "$work/census/$id.cpus" 2>/dev/null || true)
-    [[ "$cpus" =~ ^[0-9]+$ ]] || fail "job $id ran on CPUs '$cpus', not one CPU"
+    [[ "$cpus" =~ ^[0-9]+$ ]] || fail "$label ran on CPUs '$cpus', not one CPU"
     read -r name _ peak <"$work/census/$id.threads" 2>/dev/null ||
-        fail "job $id: huecast left no thread census"
+        fail "$label: huecast left no thread census"
     [[ "$name" == huecast && $(wc -l <"$work/census/$id.threads") -eq 1 ]] ||
-        fail "job $id: unexpected census $(cat "$work/census/$id.threads")"
-    echo "test-farm: job $id on CPU $cpus: at most $peak threads" \
+        fail "$label: unexpected census $(cat "$work/census/$id.threads")"
+    echo "test-farm: $label on CPU $cpus: at most $peak threads" \
          "(node claims $claimed_processors processors, limit $thread_limit)"
     ((peak <= thread_limit)) || census_failed=1
 done
