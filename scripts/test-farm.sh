@@ -39,9 +39,10 @@ done
 if ((${#missing[@]})); then
     echo "test-farm: installing ${missing[*]}"
     mkdir -p out
-    if ! { apt-get update -qq &&
-           DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-               "${packages[@]}"; } >out/farm-install.log 2>&1; then
+    # Another apt run on the machine is waited for rather than failed on.
+    if ! { apt-get -o DPkg::Lock::Timeout=300 update -qq &&
+           DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -qq \
+               --no-install-recommends "${packages[@]}"; } >out/farm-install.log 2>&1; then
         cat out/farm-install.log >&2
         fail "installing ${missing[*]} failed"
     fi
@@ -311,15 +312,15 @@ for entry in "${completed_tasks[@]}"; do
     id=${entry%%:*} label="task ${entry#*:} (job $id)"
     cpus=$(cut -f2 "$work/census/$id.cpus" 2>/dev/null || true)
     [[ "$cpus" =~ ^[0-9]+$ ]] || fail "$label ran on CPUs '$cpus', not one CPU"
-    read -r name _ peak <"$work/census/$id.threads" 2>/dev/null ||
-        fail "$label: huecast left no thread census"
-    [[ "$name" == huecast && $(wc -l <"$work/census/$id.threads") -eq 1 ]] ||
-        fail "$label: unexpected census $(cat "$work/census/$id.threads")"
+    threads=$work/census/$id.threads
+    [[ -s "$threads" ]] || fail "$label: huecast left no thread census"
+    read -r name _ peak <"$threads"
+    [[ "$name" == huecast && "$peak" =~ ^[0-9]+$ && $(wc -l <"$threads") -eq 1 ]] ||
+        fail "$label: unexpected census $(cat "$threads")"
     echo "test-farm: $label on CPU $cpus: at most $peak threads" \
          "(node claims $claimed_processors processors, limit $thread_limit)"
     ((peak <= thread_limit)) || census_failed=1
 done
 ((census_failed == 0)) ||
-    fail "a task given one CPU ran more than $thread_limit threads: huecast sized its threads by" \
-         "the processors the node claims, not by the CPUs the task was given"
+    fail "a task given one CPU had more than $thread_limit threads alive at once"
 say "every task kept to its one CPU and at most $thread_limit threads"
