@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds huecast and runs every test: a formatting check, a warnings-as-errors build with the
 # whole suite, the suite again under AddressSanitizer with UndefinedBehaviorSanitizer, the
-# threaded parts under ThreadSanitizer, the release artefacts on a clean Debian 12 root, and a
-# minute of fuzzing per fuzz target.
+# threaded parts under ThreadSanitizer, the release artefacts on a clean Debian 12 root, the
+# README's Slurm array job on a one-node cluster of this machine, and a minute of fuzzing per fuzz
+# target.
 # Sets up the library root first when it is missing or out of date.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -39,5 +40,7 @@ run_suite build-tsan "thread" \
     "-R 'RowBand|ColorProcessor|YuvEncoder|ReadFloatFrame|ConvertSequence|ConvertBlackbox|ChunkedSequence|Pipeline|ExrOutputBlackbox|ReadAhead'"
 echo "== release artefacts on a clean Debian 12 machine"
 ./scripts/test-release.sh
+echo "== the README's array job on a one-node Slurm cluster"
+./scripts/test-farm.sh
 echo "== fuzz targets, one minute each"
 ./scripts/fuzz.sh 60
