@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Benchmark: a sequence converted as JOBS chunk jobs at once on this machine, each confined to its
+# share of the CPUs as a farm's scheduler confines them, against one job over the whole range;
+# also the chunks with no CPU sets, and the confined chunks on a node that claims 64 processors
+# (with OLD-COMMIT, also as that commit's huecast ran them). Prints wall and CPU seconds, frames
+# per second, the most threads any job had at once, and whether the joined chunks equal one run.
+# Usage: bench/packing.sh [FRAMES] [JOBS] [OLD-COMMIT]   (defaults: 48, the number of CPUs, none)
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+ROOT=${HUECAST_ROOT:-/opt/huecast-root}
+./scripts/build-root.sh
+old=""
+if [[ -n "${3:-}" ]]; then
+    commit=$(git rev-parse --verify "$3^{commit}")
+    source bench/lib/old-build.sh
+    build_old "$commit" "$ROOT"
+    echo "old: $(git log -1 --format='%h %s' "$commit")"
+    old=build-old/build/huecast
+fi
+./scripts/in-root.sh bash -c "cmake -S . -B build -G Ninja -DHUECAST_WERROR=ON -DHUECAST_ROOT='$ROOT' >/dev/null &&
+                              cmake --build build --target huecast huecast_thread_census >/dev/null"
+exec ./scripts/in-root.sh bash bench/packing-inner.sh "${1:-48}" "${2:-$(nproc)}" "$old"
