@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The measuring half of bench/packing.sh, run inside the library root.
 set -euo pipefail
-frames=$1 jobs=$2 old=${3:+$PWD/$3}
+frames=$1 jobs=$2 rounds=$3 old=${4:+$PWD/$4}
 new=$PWD/build/huecast
 census=$PWD/build/tests/libhuecast_thread_census.so
 work=$(mktemp -d /tmp/huecast-packing-XXXXXX)
@@ -33,9 +33,10 @@ job() {
         --out-yuv - >"$work/$name.yuv"
 }
 
-# row LABEL BIN CONFINED CLAIMED: all chunks at once (or one job, for jobs=0 in LABEL's place).
-row() {
-    local label=$1 bin=$2 confined=$3 claimed=$4 count=$5 start end j
+# run BIN CONFINED CLAIMED COUNT: COUNT jobs at once (one job over the whole range for 1); prints
+# "wall cpu threads same".
+run() {
+    local bin=$1 confined=$2 claimed=$3 count=$4 start end j
     rm -f "$work"/r.*
     start=$(date +%s%N)
     for ((j = 0; j < count; j++)); do
@@ -51,20 +52,36 @@ row() {
     if [[ -f "$work/reference.yuv" ]]; then cmp -s "$work/r.joined" "$work/reference.yuv" || same=NO
     else mv "$work/r.joined" "$work/reference.yuv"; fi
     local cpu threads
-    cpu=$(cat "$work"/r.*.time | awk '{ s += $2 + $3 } END { printf "%.1f", s }')
+    cpu=$(cat "$work"/r.*.time | awk '{ s += $2 + $3 } END { printf "%.2f", s }')
     threads=$(cat "$work"/r.*.census | awk '$3 > m { m = $3 } END { print m + 0 }')
-    awk -v l="$label" -v s="$start" -v e="$end" -v c="$cpu" -v n="$frames" -v t="$threads" -v y="$same" \
-        'BEGIN { w = (e - s) / 1e9; printf "%-58s %7.1f %7s %8.2f %8d %6s\n", l, w, c, n / w, t, y }'
+    echo "$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", (e - s) / 1e9 }') $cpu $threads $same"
 }
 
-printf '\n%-58s %7s %7s %8s %8s %6s\n' "$frames frames to YUV" "wall s" "cpu s" "frames/s" "threads" "same"
-row "one job over the whole range, all $cpus CPUs" "$new" no "" 1
-row "$jobs chunks at once, each on its own CPUs" "$new" yes "" "$jobs"
-row "$jobs chunks at once, no CPU sets" "$new" no "" "$jobs"
-row "$jobs chunks at once, own CPUs, node claims 64 processors" "$new" yes 64 "$jobs"
+# LABEL|BIN|CONFINED|CLAIMED|COUNT
+rows=("one job over the whole range, all $cpus CPUs|$new|no||1"
+      "$jobs chunks at once, each on its own CPUs|$new|yes||$jobs"
+      "$jobs chunks at once, no CPU sets|$new|no||$jobs"
+      "$jobs chunks at once, own CPUs, node claims 64 processors|$new|yes|64|$jobs")
 if [[ -n "$old" ]]; then
-    row "  the same, old huecast" "$old" yes 64 "$jobs"
-    row "  one job over the whole range, old huecast" "$old" no "" 1
+    rows+=("  the same, old huecast|$old|yes|64|$jobs"
+           "  one job over the whole range, old huecast|$old|no||1")
 fi
+# The rows take turns, round after round, so that a busier moment of the machine falls on all.
+for ((round = 1; round <= rounds; round++)); do
+    for i in "${!rows[@]}"; do
+        IFS='|' read -r _ bin confined claimed count <<<"${rows[$i]}"
+        run "$bin" "$confined" "$claimed" "$count" >>"$work/row.$i"
+    done
+done
+
+printf '\n%-58s %7s %7s %8s %8s %6s\n' "$frames frames to YUV, median of $rounds" "wall s" "cpu s" \
+    "frames/s" "threads" "same"
+for i in "${!rows[@]}"; do
+    # The round with the median wall time; "same" must hold in every round.
+    sort -n "$work/row.$i" | awk -v l="${rows[$i]%%|*}" -v n="$frames" '
+        { line[NR] = $0; if ($4 != "yes") bad = 1 }
+        END { split(line[int((NR + 1) / 2)], f, " ")
+              printf "%-58s %7.1f %7.1f %8.2f %8d %6s\n", l, f[1], f[2], n / f[1], f[3], bad ? "NO" : "yes" }'
+done
 echo
 echo "threads: the most any one job had alive at once; same: the joined chunks equal the first row's output"

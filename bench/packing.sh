@@ -4,7 +4,8 @@
 # also the chunks with no CPU sets, and the confined chunks on a node that claims 64 processors
 # (with OLD-COMMIT, also as that commit's huecast ran them). Prints wall and CPU seconds, frames
 # per second, the most threads any job had at once, and whether the joined chunks equal one run.
-# Usage: bench/packing.sh [FRAMES] [JOBS] [OLD-COMMIT]   (defaults: 48, the number of CPUs, none)
+# Usage: bench/packing.sh [FRAMES] [JOBS] [OLD-COMMIT] [ROUNDS]
+#        (defaults: 24, the number of CPUs, none, 3; each figure is the median of ROUNDS)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 ROOT=${HUECAST_ROOT:-/opt/huecast-root}
@@ -19,4 +20,4 @@ if [[ -n "${3:-}" ]]; then
 fi
 ./scripts/in-root.sh bash -c "cmake -S . -B build -G Ninja -DHUECAST_WERROR=ON -DHUECAST_ROOT='$ROOT' >/dev/null &&
                               cmake --build build --target huecast huecast_thread_census >/dev/null"
-exec ./scripts/in-root.sh bash bench/packing-inner.sh "${1:-48}" "${2:-$(nproc)}" "$old"
+exec ./scripts/in-root.sh bash bench/packing-inner.sh "${1:-24}" "${2:-$(nproc)}" "${4:-3}" "$old"

@@ -13,6 +13,8 @@ exec unshare --mount --propagation private bash -c '
     shift 2
     mount -t proc proc "$root/proc"
     mount --rbind /dev "$root/dev"
+    # The kernel view a process expects: CPUs, and the cgroups that may hold a CPU quota.
+    mount --rbind /sys "$root/sys"
     mkdir -p "$root$repo"
     mount --bind "$repo" "$root$repo"
     exec chroot "$root" env -i HOME=/root LANG=C.UTF-8 \

@@ -9,8 +9,12 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cmath>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,22 +57,106 @@ private:
     bool confined_ = false;
 };
 
+// A cgroup v1 CPU quota for the calling thread, for the object's life: a child started meanwhile
+// is born in it, as a container's or a scheduler's job is. Needs root and the cpu controller
+// mounted as cgroup v1; applied() tells whether it could be set up.
+class CpuQuota {
+public:
+    explicit CpuQuota(double cpus) : thread_(std::to_string(gettid())) {
+        const std::string mount = cpuMount();
+        const std::string own = ownCgroup();
+        if (mount.empty() || own.empty())
+            return;
+        home_ = mount + (own == "/" ? "" : own);
+        dir_ = home_ + "/huecast-quota-" + thread_;
+        if (::mkdir(dir_.c_str(), 0755) != 0)
+            return;
+        made_ = true;
+        const auto quota = std::to_string(static_cast<long>(cpus * 100000));
+        inside_ = put(dir_ + "/cpu.cfs_period_us", "100000") &&
+                  put(dir_ + "/cpu.cfs_quota_us", quota) && put(dir_ + "/tasks", thread_);
+    }
+    ~CpuQuota() {
+        if (inside_)
+            put(home_ + "/tasks", thread_);
+        if (made_)
+            ::rmdir(dir_.c_str());
+    }
+    CpuQuota(const CpuQuota&) = delete;
+    CpuQuota& operator=(const CpuQuota&) = delete;
+    bool applied() const { return inside_; }
+
+private:
+    static bool put(const std::string& path, const std::string& text) {
+        std::ofstream file(path);
+        file << text << std::flush;
+        return static_cast<bool>(file);
+    }
+    // Where the hierarchy with the cpu controller is mounted, from its top ("" if not so).
+    static std::string cpuMount() {
+        std::ifstream mountinfo("/proc/self/mountinfo");
+        for (std::string line; std::getline(mountinfo, line);) {
+            std::istringstream fields(line);
+            std::string id, parent, device, root, point, word;
+            fields >> id >> parent >> device >> root >> point;
+            while (fields >> word && word != "-") {
+            }
+            std::string type, source, options;
+            fields >> type >> source >> options;
+            if (type == "cgroup" && root == "/" && ("," + options + ",").find(",cpu,") != npos)
+                return point;
+        }
+        return {};
+    }
+    // The calling thread's cgroup in that hierarchy.
+    static std::string ownCgroup() {
+        std::ifstream cgroup("/proc/thread-self/cgroup");
+        for (std::string line; std::getline(cgroup, line);) {
+            const size_t first = line.find(':');
+            const size_t second = line.find(':', first + 1);
+            if (second != npos &&
+                ("," + line.substr(first + 1, second - first - 1) + ",").find(",cpu,") != npos)
+                return line.substr(second + 1);
+        }
+        return {};
+    }
+    static constexpr size_t npos = std::string::npos;
+
+    std::string thread_;
+    std::string home_;
+    std::string dir_;
+    bool made_ = false;
+    bool inside_ = false;
+};
+
+enum class Confinement { affinityMask, cpuQuota };
+
 struct BudgetCase {
     const char* name;
     std::vector<std::string> args; // DIR stands for the run's own output directory
-    unsigned cpus;
+    Confinement how;
+    double cpus;
     int maxThreads;
 };
 
-// Three main stages (entry, reader, writer) and the pools, for one or two CPUs.
+void PrintTo(const BudgetCase& c, std::ostream* out) { *out << c.name; }
+
+// Every case runs confined by an affinity mask of ceil(cpus) CPUs, where maxThreads leaves room for
+// the three stages (entry, reader, writer) and the pools; a quota case runs again under a cgroup
+// quota of cpus CPUs alone, its mask left whole, and must need no more threads than that.
+const std::vector<std::string> toYuv{"convert", "--out-yuv", "-"};
+const std::vector<std::string> withResize{"convert", "--size", "300x170", "--out-yuv", "-"};
+const std::vector<std::string> toExr{"convert", "--out-float", "DIR"};
 const BudgetCase budgetCases[] = {
-    {"YuvOnOneCpu", {"convert", "--out-yuv", "-"}, 1, 5},
-    {"YuvOnTwoCpus", {"convert", "--out-yuv", "-"}, 2, 6},
-    {"ResizeOnOneCpu", {"convert", "--size", "300x170", "--out-yuv", "-"}, 1, 5},
-    {"ResizeOnTwoCpus", {"convert", "--size", "300x170", "--out-yuv", "-"}, 2, 6},
-    {"ExrOnOneCpu", {"convert", "--out-float", "DIR"}, 1, 5},
-    {"ExrOnTwoCpus", {"convert", "--out-float", "DIR"}, 2, 6},
-    {"ProbeOnOneCpu", {"probe", "--json"}, 1, 5},
+    {"YuvOnOneCpu", toYuv, Confinement::affinityMask, 1, 5},
+    {"YuvOnTwoCpus", toYuv, Confinement::affinityMask, 2, 6},
+    {"ResizeOnOneCpu", withResize, Confinement::affinityMask, 1, 5},
+    {"ResizeOnTwoCpus", withResize, Confinement::affinityMask, 2, 6},
+    {"ExrOnOneCpu", toExr, Confinement::affinityMask, 1, 5},
+    {"ExrOnTwoCpus", toExr, Confinement::affinityMask, 2, 6},
+    {"ProbeOnOneCpu", {"probe", "--json"}, Confinement::affinityMask, 1, 5},
+    {"YuvUnderAQuotaOfOneCpu", toYuv, Confinement::cpuQuota, 1, 5},
+    {"ExrUnderAQuotaOfHalfACpu", toExr, Confinement::cpuQuota, 0.5, 5},
 };
 
 class ThreadBudget : public testing::TestWithParam<BudgetCase> {
@@ -116,28 +204,42 @@ TEST_P(ThreadBudget, ConfinedRunOnALargeNodeStaysWithinItsCpus) {
     const ProcessResult free = runHuecast(args((dir / "free").string()));
     ASSERT_EQ(free.status, 0) << free.err;
 
-    const std::string census = (dir / "census").string();
-    test::ProcessOptions options;
-    options.environment = {"LD_PRELOAD=" HUECAST_THREAD_CENSUS, "HUECAST_CENSUS_PROCESSORS=64",
-                           "HUECAST_CENSUS_LOG=" + census};
-    ProcessResult confined;
-    {
-        const ConfinedTo confinement(c.cpus);
-        if (!confinement.confined())
-            GTEST_SKIP() << "fewer than " << c.cpus << " CPUs to confine the run to";
-        confined = runHuecast(args((dir / "confined").string()), options);
-    }
-    ASSERT_EQ(confined.status, 0) << confined.err;
-    EXPECT_EQ(confined.err, "");
-    EXPECT_EQ(written(confined, (dir / "confined").string()),
-              written(free, (dir / "free").string()));
+    // Runs the case's command with the census, on a node claiming 64 processors; returns the
+    // most threads it had at once.
+    const auto censusRun = [&](const std::string& name) {
+        const std::string census = (dir / (name + ".census")).string();
+        test::ProcessOptions options;
+        options.environment = {"LD_PRELOAD=" HUECAST_THREAD_CENSUS, "HUECAST_CENSUS_PROCESSORS=64",
+                               "HUECAST_CENSUS_LOG=" + census};
+        const ProcessResult run = runHuecast(args((dir / name).string()), options);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(written(run, (dir / name).string()), written(free, (dir / "free").string()));
+        std::ifstream log(census);
+        std::string program;
+        long pid = 0;
+        int peak = 0;
+        EXPECT_TRUE(log >> program >> pid >> peak) << "the run left no census";
+        return peak;
+    };
 
-    std::ifstream log(census);
-    std::string name;
-    long pid = 0;
-    int peak = 0;
-    ASSERT_TRUE(log >> name >> pid >> peak) << "the run left no census";
-    EXPECT_LE(peak, c.maxThreads) << "threads at once, on " << c.cpus << " of 64 CPUs";
+    // A quota of q CPUs must count as ceil(q) CPUs of affinity mask do.
+    const auto cpus = static_cast<unsigned>(std::ceil(c.cpus));
+    int maskedPeak = 0;
+    {
+        const ConfinedTo confinement(cpus);
+        if (!confinement.confined())
+            GTEST_SKIP() << "fewer than " << cpus << " CPUs to confine the run to";
+        maskedPeak = censusRun("masked");
+    }
+    EXPECT_LE(maskedPeak, c.maxThreads) << "threads at once, on " << cpus << " of 64 CPUs";
+    if (c.how == Confinement::cpuQuota) {
+        const CpuQuota quota(c.cpus);
+        if (!quota.applied())
+            GTEST_SKIP() << "no writable cgroup v1 cpu controller to set a quota in";
+        EXPECT_LE(censusRun("quota"), maskedPeak)
+            << "threads at once, under a quota of " << c.cpus << " of 64 CPUs";
+    }
 #endif
 }
 
