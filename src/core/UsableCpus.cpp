@@ -27,12 +27,13 @@ unsigned affinityCpus() {
         if (!set)
             return 0;
         const size_t bytes = CPU_ALLOC_SIZE(static_cast<size_t>(size));
-        const int read = sched_getaffinity(0, bytes, set);
-        const int count = read == 0 ? CPU_COUNT_S(bytes, set) : 0;
+        const bool read = sched_getaffinity(0, bytes, set) == 0;
+        const int error = errno;
+        const int count = read ? CPU_COUNT_S(bytes, set) : 0;
         CPU_FREE(set);
-        if (read == 0)
+        if (read)
             return static_cast<unsigned>(count);
-        if (errno != EINVAL)
+        if (error != EINVAL) // EINVAL: the kernel's mask is larger
             return 0;
     }
     return 0;
