@@ -39,12 +39,24 @@ done
 if ((${#missing[@]})); then
     echo "test-farm: installing ${missing[*]}"
     mkdir -p out
+    # The packages' scripts must not start the system's own daemons, which would outlive this
+    # test: Debian's policy-rc.d convention (101: action forbidden), unless the machine has one.
+    policy=/usr/sbin/policy-rc.d
+    made_policy=""
+    if [[ ! -e "$policy" ]]; then
+        printf '#!/bin/sh\nexit 101\n' >"$policy" && chmod 755 "$policy" && made_policy=1
+        trap 'rm -f "$policy"' EXIT
+    fi
     # Another apt run on the machine is waited for rather than failed on.
     if ! { apt-get -o DPkg::Lock::Timeout=300 update -qq &&
            DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -qq \
                --no-install-recommends "${packages[@]}"; } >out/farm-install.log 2>&1; then
         cat out/farm-install.log >&2
         fail "installing ${missing[*]} failed"
+    fi
+    if [[ -n "$made_policy" ]]; then
+        rm -f "$policy"
+        trap - EXIT
     fi
 fi
 
