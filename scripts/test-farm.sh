@@ -8,6 +8,7 @@
 set -euo pipefail
 here=$(CDPATH='' cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib/root-guard.sh"
+source "$here/lib/exr-dates.sh"
 HUECAST_ROOT=$(canonical_root "${HUECAST_ROOT:-/opt/huecast-root}") || exit 1
 export HUECAST_ROOT
 cd "$here/.."
@@ -267,10 +268,6 @@ only_files() {
     [[ "$(ls -A "$dir")" == "$(printf '%s\n' "$@" | sort)" ]] ||
         fail "$dir holds $(ls -A "$dir" | tr '\n' ' ')"
 }
-# The OpenEXR writer stamps the time of writing into every header (capDate); blank it.
-blank_dates() {
-    perl -0777 -pi -e 's/(capDate\0string\0\x13\0\0\0).{19}/$1 . ("0" x 19)/se' "$1"/*.exr
-}
 
 # YUV: submitted and joined exactly as the README says.
 cd "$work" && mkdir yuv && cd yuv
@@ -311,8 +308,7 @@ rerun=$(export_for_jobs && sbatch --parsable --array="$slow_task" preview-chunks
 wait_until 120 "the resubmitted task ends" jobs_done
 expect_tasks "$rerun" COMPLETED
 only_files "$display" $(seq -f 'frame.%g.exr' "$first" "$last")
-blank_dates "$display"
-blank_dates "$work/whole-range"
+blank_capdates "$display"/*.exr "$work/whole-range"/*.exr
 diff -r "$display" "$work/whole-range" >/dev/null ||
     fail "the array job's OpenEXR files differ from one run over the whole range"
 say "OpenEXR: task $slow_task cancelled after $written of $((slow_last - slow_first + 1)) frames" \

@@ -4,6 +4,7 @@
 # Two runs' record directories are equal exactly when the binaries behaved the same.
 set -uo pipefail
 huecast=$1 inputs=$2 record=$3
+source "$(dirname "${BASH_SOURCE[0]}")/exr-dates.sh"
 
 rm -rf "$record"
 mkdir -p "$record"
@@ -19,10 +20,6 @@ run probe-range probe "$inputs/plate.%04d.exr" --json --first 2 --last 3
 run yuv convert --input "$inputs/plate.%04d.exr" --size 160x90 --out-yuv - --progress-fd 3
 run exr convert --input "$inputs/plate.%04d.exr" --out-float "$record/exr/frames" --progress-fd 3
 run stdin convert --stdin-float 4x2 --frames 2 --src ACEScg --out-yuv - <"$inputs/frames.gbrpf32"
-# The OpenEXR writer stamps the time of writing into every header (capDate); blank it so
-# that files written at different moments compare by everything else.
-for f in "$record"/exr/frames/*.exr; do
-    perl -0777 -pi -e 's/(capDate\0string\0\x13\0\0\0).{19}/$1 . ("0" x 19)/se' "$f"
-done
+blank_capdates "$record"/exr/frames/*.exr
 run missing probe "$inputs/missing.%04d.exr" --json
 run bad-view convert --input "$inputs/plate.%04d.exr" --view Nonsense --out-yuv -

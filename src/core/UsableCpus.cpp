@@ -122,15 +122,17 @@ std::optional<std::string> readLine(const fs::path& file) {
     return line;
 }
 
-std::optional<int64_t> readNumber(const fs::path& file) {
-    const std::optional<std::string> line = readLine(file);
-    if (!line)
-        return std::nullopt;
+std::optional<int64_t> toNumber(const std::string& text) {
     try {
-        return std::stoll(*line);
+        return std::stoll(text);
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+std::optional<int64_t> readNumber(const fs::path& file) {
+    const std::optional<std::string> line = readLine(file);
+    return line ? toNumber(*line) : std::nullopt;
 }
 
 // quota / period, rounded up; none for no quota or nonsense.
@@ -156,11 +158,8 @@ std::optional<unsigned> limitAt(const fs::path& directory, Version version) {
     int64_t period = 0;
     if (!(words >> quota >> period) || quota == "max")
         return std::nullopt;
-    try {
-        return cpusFor(std::stoll(quota), period);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    const std::optional<int64_t> number = toNumber(quota);
+    return number ? cpusFor(*number, period) : std::nullopt;
 }
 
 // The smallest limit from this process's cgroup up to the hierarchy's top: a parent's quota

@@ -37,21 +37,18 @@ static int fakeProcessors(void) {
     return value ? atoi(value) : 0;
 }
 
-int get_nprocs(void) {
+/* What the C library's function of that name answers, unless a count is claimed. */
+static int processors(const char* function) {
     const int fake = fakeProcessors();
     if (fake > 0)
         return fake;
-    int (*real)(void) = (int (*)(void))dlsym(RTLD_NEXT, "get_nprocs");
+    int (*real)(void) = (int (*)(void))dlsym(RTLD_NEXT, function);
     return real ? real() : 1;
 }
 
-int get_nprocs_conf(void) {
-    const int fake = fakeProcessors();
-    if (fake > 0)
-        return fake;
-    int (*real)(void) = (int (*)(void))dlsym(RTLD_NEXT, "get_nprocs_conf");
-    return real ? real() : 1;
-}
+int get_nprocs(void) { return processors("get_nprocs"); }
+
+int get_nprocs_conf(void) { return processors("get_nprocs_conf"); }
 
 long sysconf(int name) {
     const int fake = fakeProcessors();
