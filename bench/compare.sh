@@ -6,13 +6,13 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 ROOT=${HUECAST_ROOT:-/opt/huecast-root}
+source scripts/lib/build.sh
 old=$(git rev-parse --verify "${1:-HEAD~1}^{commit}")
 ./scripts/build-root.sh
 
 source bench/lib/old-build.sh
 build_old "$old" "$ROOT"
-./scripts/in-root.sh bash -c "cmake -S . -B build -G Ninja -DHUECAST_WERROR=ON -DHUECAST_ROOT='$ROOT' >/dev/null &&
-                              cmake --build build --target huecast >/dev/null"
+build_in_root -q build huecast -- -DHUECAST_WERROR=ON
 echo "old: $(git log -1 --format='%h %s' "$old")"
 echo "new: work tree at $(git log -1 --format='%h' HEAD)$(git diff --quiet HEAD -- src || echo ' with changes')"
 exec ./scripts/in-root.sh bash bench/compare-inner.sh build-old/build/huecast build/huecast \

@@ -9,6 +9,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 ROOT=${HUECAST_ROOT:-/opt/huecast-root}
+source scripts/lib/build.sh
 ./scripts/build-root.sh
 old=""
 if [[ -n "${3:-}" ]]; then
@@ -18,6 +19,5 @@ if [[ -n "${3:-}" ]]; then
     echo "old: $(git log -1 --format='%h %s' "$commit")"
     old=build-old/build/huecast
 fi
-./scripts/in-root.sh bash -c "cmake -S . -B build -G Ninja -DHUECAST_WERROR=ON -DHUECAST_ROOT='$ROOT' >/dev/null &&
-                              cmake --build build --target huecast huecast_thread_census >/dev/null"
+build_in_root -q build huecast huecast_thread_census -- -DHUECAST_WERROR=ON
 exec ./scripts/in-root.sh bash bench/packing-inner.sh "${1:-24}" "${2:-$(nproc)}" "${4:-3}" "$old"

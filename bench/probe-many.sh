@@ -5,7 +5,6 @@
 # library root, which must exist)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-ROOT=${HUECAST_ROOT:-/opt/huecast-root}
-./scripts/in-root.sh bash -c "cmake -S . -B build -G Ninja -DHUECAST_WERROR=ON -DHUECAST_ROOT='$ROOT' >/dev/null &&
-                              cmake --build build --target huecast >/dev/null"
+source scripts/lib/build.sh
+build_in_root -q build huecast -- -DHUECAST_WERROR=ON
 exec ./scripts/in-root.sh bash bench/probe-many-inner.sh "${1:-400}"

@@ -4,8 +4,7 @@
 # Usage: bench/run.sh [frames-for-timing]   (builds first; runs inside the library root)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-ROOT=${HUECAST_ROOT:-/opt/huecast-root}
+source scripts/lib/build.sh
 ./scripts/build-root.sh
-./scripts/in-root.sh bash -c "cmake -S . -B build -G Ninja -DHUECAST_WERROR=ON -DHUECAST_ROOT='$ROOT' >/dev/null &&
-                              cmake --build build --target huecast >/dev/null"
+build_in_root -q build huecast -- -DHUECAST_WERROR=ON
 exec ./scripts/in-root.sh bash bench/inner.sh "${1:-20}"

@@ -27,12 +27,25 @@ void checkAccepted(const Options& options) {
     require(options.firstFrame.has_value() == options.lastFrame.has_value());
     require(!options.firstFrame || *options.firstFrame <= *options.lastFrame);
     require(options.progressFd == -1 || options.progressFd > 0);
+    // Only the options of the command itself are set.
+    require(options.command == Command::config || (options.colorSpace.empty() && !options.check));
+    require(options.command == Command::convert || options.looks.empty());
+    if (options.command == Command::version) {
+        Options alone;
+        alone.command = Command::version;
+        require(options == alone);
+        return;
+    }
     if (options.command == Command::probe) {
         // One input, or a list of inputs and none of its own.
         require(options.inputsFrom.empty() || options.inputPath.empty());
         return;
     }
     require(options.inputsFrom.empty());
+    if (options.command == Command::config) {
+        require(options.inputPath.empty() && !options.firstFrame && !options.stdinSize);
+        return;
+    }
     require(options.inputPath.empty() == options.stdinSize.has_value());
     require(!options.stdinSize || (positive(*options.stdinSize) && options.frameCount > 0));
     require(options.stdinSize || options.frameCount == 0);

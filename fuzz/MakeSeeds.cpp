@@ -255,6 +255,8 @@ void makeCommandLineSeeds(const fs::path& dir) {
                                                "grade.cdl",
                                                "--cccid",
                                                "shot1",
+                                               "--look",
+                                               "+grade, -warm",
                                                "--no-dither",
                                                "--first",
                                                "1",
@@ -277,7 +279,11 @@ void makeCommandLineSeeds(const fs::path& dir) {
           {"convert", "--input", "a.exr", "--out-yuv", "-", "--progress-fd", "1"}},
          {"option-as-value", {"convert", "--src", "--view"}},
          {"duplicate-option", {"convert", "--input", "a.exr", "--input", "b.exr"}},
-         {"probe-alone", {"probe"}}});
+         {"probe-alone", {"probe"}},
+         {"probe-config", {"probe", "a.exr", "--config", "c.ocio", "--json"}},
+         {"config-every-option",
+          {"config", "--json", "--config", "ocio://default", "--colorspace", "ACEScg", "--check"}},
+         {"version", {"--version"}}});
 }
 
 // The pattern first, then names to match against it.

@@ -5,12 +5,9 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-ROOT=${HUECAST_ROOT:-/opt/huecast-root}
+source scripts/lib/build.sh
 ./scripts/build-root.sh
-./scripts/in-root.sh bash -c "
-    set -e
-    cmake -S . -B build -G Ninja -DHUECAST_WERROR=ON -DHUECAST_ROOT='$ROOT' >/dev/null
-    cmake --build build --target huecast >/dev/null"
+build_in_root -q build huecast -- -DHUECAST_WERROR=ON
 
 demo=out/demo
 rm -rf "$demo"

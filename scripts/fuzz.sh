@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-ROOT=${HUECAST_ROOT:-/opt/huecast-root}
+source scripts/lib/build.sh
 all=(image command_line sequence_pattern stdin_frame)
 targets=("${all[@]}")
 seconds=60
@@ -30,12 +30,10 @@ if [[ $# -gt 0 ]]; then
 fi
 
 build=build-fuzz
+build_in_root $build huecast_fuzz -- -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHUECAST_FUZZ=ON -DBUILD_TESTING=OFF
 ./scripts/in-root.sh bash -c "
     set -e
-    cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-          -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHUECAST_FUZZ=ON \
-          -DBUILD_TESTING=OFF -DHUECAST_ROOT='$ROOT' >/dev/null
-    cmake --build $build --target huecast_fuzz
     ctest --test-dir $build --output-on-failure
     rm -rf $build/seeds
     $build/fuzz/huecast_fuzz_seeds $build/seeds"

@@ -9,6 +9,7 @@ set -euo pipefail
 here=$(CDPATH='' cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib/root-guard.sh"
 source "$here/lib/exr-dates.sh"
+source "$here/lib/build.sh"
 HUECAST_ROOT=$(canonical_root "${HUECAST_ROOT:-/opt/huecast-root}") || exit 1
 export HUECAST_ROOT
 cd "$here/.."
@@ -63,9 +64,7 @@ fi
 
 # The shipped bundle (made again only when the build is newer than it), and the thread census.
 ./scripts/build-root.sh
-./scripts/in-root.sh bash -c "
-    cmake -S . -B build -G Ninja -DHUECAST_WERROR=ON -DHUECAST_ROOT='$HUECAST_ROOT' >/dev/null &&
-    cmake --build build --target huecast huecast_launcher huecast_thread_census >/dev/null"
+build_in_root -q build huecast huecast_launcher huecast_thread_census -- -DHUECAST_WERROR=ON
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
 tarball=$PWD/dist/huecast-$version-linux-x86_64.tar.gz
 if [[ ! -f "$tarball" || build/huecast -nt "$tarball" || build/huecast_launcher -nt "$tarball" ]]; then

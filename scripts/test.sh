@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-ROOT=${HUECAST_ROOT:-/opt/huecast-root}
+source scripts/lib/build.sh
 ./scripts/build-root.sh
 
 # The root's clang-format, one known version; git runs on the host, which has the repository.
@@ -19,11 +19,8 @@ git ls-files -z 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'fuzz/*.cpp' 'fu
 
 run_suite() {
     local dir=$1 sanitize=$2 filter=${3:-}
+    build_in_root "$dir" -- -DHUECAST_WERROR=ON -DHUECAST_SANITIZE="$sanitize"
     ./scripts/in-root.sh bash -c "
-        set -e
-        cmake -S . -B '$dir' -G Ninja -DHUECAST_WERROR=ON -DHUECAST_ROOT='$ROOT' \
-              -DHUECAST_SANITIZE='$sanitize' >/dev/null
-        cmake --build '$dir'
         export TSAN_OPTIONS=suppressions=\$PWD/tests/tsan.supp
         ctest --test-dir '$dir' --output-on-failure -j 2 $filter"
 }
@@ -33,11 +30,10 @@ run_suite build ""
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 run_suite build-asan "address,undefined"
 # Our threads: the row bands (colour application, resize, widening of stored values, YUV encoding)
-# and the stages of convert, through the unit tests of each and the convert runs end to end; the
-# rest of the suite would only exercise the uninstrumented libraries' own pools.
+# and the stages of convert, through the tests labelled "threaded" (tests/CMakeLists.txt says
+# which); the rest of the suite would only exercise the uninstrumented libraries' own pools.
 echo "== row bands and convert runs under ThreadSanitizer"
-run_suite build-tsan "thread" \
-    "-R 'RowBand|ColorProcessor|YuvEncoder|ReadFloatFrame|ConvertSequence|ConvertBlackbox|ChunkedSequence|Pipeline|ExrOutputBlackbox|ReadAhead'"
+run_suite build-tsan "thread" "-L '^threaded\$'"
 echo "== release artefacts on a clean Debian 12 machine"
 ./scripts/test-release.sh
 echo "== the README's array job on a one-node Slurm cluster"

@@ -1,4 +1,6 @@
 # Sourced by the before/after benchmarks, on the host, from the repository's top.
+# The old commit's tree is built the work tree's way: it may predate scripts/lib/build.sh.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/build.sh"
 
 # build_old COMMIT ROOT: builds huecast at COMMIT into build-old/build (the commit's tree lives
 # under build-old/, ignored, so the root sees it at the same path).
@@ -9,8 +11,5 @@ build_old() {
         git worktree prune
         git worktree add --detach "$tree" "$old" >/dev/null
     fi
-    ./scripts/in-root.sh bash -c "
-        set -e
-        cmake -S '$tree' -B build-old/build -G Ninja -DHUECAST_ROOT='$root' -DBUILD_TESTING=OFF >/dev/null
-        cmake --build build-old/build --target huecast >/dev/null"
+    HUECAST_ROOT=$root build_in_root -q -s "$tree" build-old/build huecast -- -DBUILD_TESTING=OFF
 }

@@ -2,13 +2,13 @@
 # Runs inside the library root (scripts/package.sh): builds huecast, gathers the shared
 # libraries it loads into a relocatable tree, and packs the tarball and the Debian package.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/build.sh"
 root=$1
 mtime=$2 # of the last commit: the archive's timestamps do not depend on the day it is made
 build=${3:-build}
 dist=dist
 
-cmake -S . -B "$build" -G Ninja -DHUECAST_WERROR=ON -DHUECAST_ROOT="$root" >/dev/null
-cmake --build "$build" --target huecast huecast_launcher >/dev/null
+HUECAST_ROOT=$root cmake_build -q "$build" huecast huecast_launcher -- -DHUECAST_WERROR=ON
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=huecast-$version-linux-x86_64
 stage=$PWD/$dist/stage/$name

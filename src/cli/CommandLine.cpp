@@ -1,10 +1,12 @@
 // Turns argv into Options, refusing every command line that cannot be run.
 #include "cli/CommandLine.h"
 
+#include "cli/Commands.h"
 #include "cli/OptionTable.h"
 #include "core/Error.h"
 #include "core/StandardStreams.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fcntl.h>
 #include <set>
@@ -37,6 +39,9 @@ void apply(Options& options, Option option, const std::string& value) {
         break;
     case Option::noDither:
         options.dither = false;
+        break;
+    case Option::check:
+        options.check = true;
         break;
     case Option::first:
         options.firstFrame = parseInteger(value);
@@ -76,6 +81,9 @@ void apply(Options& options, Option option, const std::string& value) {
     case Option::view:
         options.view = value;
         break;
+    case Option::look:
+        options.looks = value;
+        break;
     case Option::lookFile:
         options.lookFile = value;
         break;
@@ -89,6 +97,9 @@ void apply(Options& options, Option option, const std::string& value) {
         if (value != "-")
             throw Error(failures::unknownOption);
         options.outYuv = true;
+        break;
+    case Option::colorSpace:
+        options.colorSpace = value;
         break;
     case Option::inputsFrom:
         options.inputsFrom = value;
@@ -117,31 +128,55 @@ void checkConvert(const Options& options, const std::set<std::string, std::less<
         throw Error(failures::cccidWithoutLookFile);
 }
 
+const Failure& unknownOptionOf(Command command) {
+    switch (command) {
+    case Command::probe:
+        return failures::unknownProbeOption;
+    case Command::config:
+        return failures::unknownConfigOption;
+    default:
+        return failures::unknownOption;
+    }
+}
+
+// Sets the command, and probe's input or list of inputs; returns the position of the first option.
+int readCommandWord(Options& options, std::set<std::string, std::less<>>& seen, int argc,
+                    const char* const* argv) {
+    const std::string_view word = argv[1];
+    if (word == "--version") {
+        if (argc > 2)
+            throw Error(failures::versionNotAlone);
+        options.command = Command::version;
+        return argc;
+    }
+    const auto row = std::ranges::find(commandTable(), word, &CommandEntry::word);
+    if (row == commandTable().end())
+        throw Error(failures::selectProbeOrConvert);
+    options.command = row->command;
+    if (options.command != Command::probe)
+        return 2;
+    if (argc < 3)
+        throw Error(failures::specifyInputFile);
+    if (!selectsInputList(argv[2])) {
+        options.inputPath = argv[2];
+        return 3;
+    }
+    seen.emplace(argv[2]);
+    apply(options, Option::inputsFrom, takeValue(argc, argv, 2));
+    return 4;
+}
+
 } // namespace
 
 Options parseCommandLine(int argc, const char* const* argv) {
     if (argc < 2)
         throw Error(failures::selectProbeOrConvert);
     Options options;
-    const std::string_view command = argv[1];
-    int position = 2;
     // Every word is checked for repeats, including words no command accepts.
     std::set<std::string, std::less<>> seen;
-    if (command == "probe") {
-        options.command = Command::probe;
-        if (argc < 3)
-            throw Error(failures::specifyInputFile);
-        if (selectsInputList(argv[2])) {
-            seen.emplace(argv[2]);
-            apply(options, Option::inputsFrom, takeValue(argc, argv, 2));
-            position = 4;
-        } else {
-            options.inputPath = argv[2];
-            position = 3;
-        }
-    } else if (command != "convert") {
-        throw Error(failures::selectProbeOrConvert);
-    }
+    int position = readCommandWord(options, seen, argc, argv);
+    if (options.command == Command::version)
+        return options;
 
     for (; position < argc; ++position) {
         const std::string_view word = argv[position];
@@ -156,17 +191,17 @@ Options parseCommandLine(int argc, const char* const* argv) {
         const std::string value = takeValue(argc, argv, position);
         ++position;
         if (!entry)
-            throw Error(options.command == Command::probe ? failures::unknownProbeOption
-                                                          : failures::unknownOption);
+            throw Error(unknownOptionOf(options.command));
         apply(options, entry->option, value);
     }
 
     if (options.firstFrame.has_value() != options.lastFrame.has_value() ||
         (options.firstFrame && *options.lastFrame < *options.firstFrame))
         throw Error(failures::invalidFrameRange);
-    if (options.command == Command::probe) {
+    if (options.command == Command::probe || options.command == Command::config) {
         if (!given(seen, Option::json))
-            throw Error(failures::probeWithoutJson);
+            throw Error(options.command == Command::probe ? failures::probeWithoutJson
+                                                          : failures::configWithoutJson);
         return options;
     }
     checkConvert(options, seen);

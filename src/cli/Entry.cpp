@@ -2,15 +2,13 @@
 #include "cli/Entry.h"
 
 #include "cli/CommandLine.h"
-#include "cli/CurrentFailure.h"
+#include "cli/Commands.h"
 #include "cli/FatalSignals.h"
-#include "cli/ProbeList.h"
 #include "cli/ThreadPools.h"
-#include "convert/ConvertDriver.h"
-#include "core/Failures.h"
+#include "cli/VersionLine.h"
+#include "core/CurrentFailure.h"
 #include "core/FrameMemory.h"
 #include "core/StandardStreams.h"
-#include "probe/ProbeReport.h"
 
 #include <OpenColorIO/OpenColorIO.h>
 #include <csignal>
@@ -42,14 +40,12 @@ int runMain(int argc, const char* const* argv) {
         isolateStandardStreams();
         sizeThreadPools();
         OCIO::SetLoggingLevel(OCIO::LOGGING_LEVEL_NONE);
+        if (options.command == Command::version) {
+            writeOutputLine(versionLine());
+            return 0;
+        }
         const OCIO::ConstConfigRcPtr config = OCIO::Config::CreateFromFile(options.config.c_str());
-        if (options.command == Command::convert)
-            runConvert(options, config);
-        else if (!options.inputsFrom.empty())
-            return runProbeList(options, config);
-        else
-            runProbe(options, config);
-        return 0;
+        return commandEntry(options.command).run(options, config);
     } catch (const std::exception&) {
         return report(currentFailure());
     }

@@ -1,4 +1,4 @@
-// The option words of both commands: whether each takes a value and which commands accept it.
+// The option words of every command: whether each takes a value and which commands accept it.
 #pragma once
 
 #include "core/Options.h"
@@ -11,6 +11,7 @@ namespace huecast {
 enum class Option {
     json,
     noDither,
+    check,
     first,
     last,
     input,
@@ -23,55 +24,64 @@ enum class Option {
     config,
     display,
     view,
+    look,
     lookFile,
     cccid,
     outFloat,
     outYuv,
+    colorSpace,
     inputsFrom,
 };
 
 // A flag stands alone; any other option takes the next word as its value.
 enum class Arity { flag, value };
-// probeInputPlace: only in the place of probe's input, right after the command word; an option
-// loop never accepts it.
-enum class AcceptedBy { probe, convert, both, probeInputPlace };
+
+// The commands that accept an option, as a set. inputPlace: only in the place of probe's input,
+// right after the command word; an option loop never accepts it.
+namespace by {
+constexpr unsigned command(Command c) { return 1u << static_cast<unsigned>(c); }
+inline constexpr unsigned probe = command(Command::probe);
+inline constexpr unsigned convert = command(Command::convert);
+inline constexpr unsigned config = command(Command::config);
+inline constexpr unsigned inputPlace = 1u << 8;
+} // namespace by
 
 struct OptionSpec {
     Option option;
     std::string_view word;
     Arity arity;
-    AcceptedBy acceptedBy;
+    unsigned acceptedBy;
 
     constexpr bool accepts(Command command) const {
-        if (acceptedBy == AcceptedBy::probeInputPlace)
-            return false;
-        return acceptedBy == AcceptedBy::both ||
-               (acceptedBy == AcceptedBy::probe) == (command == Command::probe);
+        return (acceptedBy & by::command(command)) != 0;
     }
 };
 
 inline constexpr std::array optionTable{
-    OptionSpec{Option::json, "--json", Arity::flag, AcceptedBy::probe},
-    OptionSpec{Option::noDither, "--no-dither", Arity::flag, AcceptedBy::convert},
-    OptionSpec{Option::first, "--first", Arity::value, AcceptedBy::both},
-    OptionSpec{Option::last, "--last", Arity::value, AcceptedBy::both},
-    OptionSpec{Option::input, "--input", Arity::value, AcceptedBy::convert},
-    OptionSpec{Option::stdinFloat, "--stdin-float", Arity::value, AcceptedBy::convert},
-    OptionSpec{Option::frames, "--frames", Arity::value, AcceptedBy::convert},
-    OptionSpec{Option::size, "--size", Arity::value, AcceptedBy::convert},
-    OptionSpec{Option::progressFd, "--progress-fd", Arity::value, AcceptedBy::convert},
-    OptionSpec{Option::layer, "--layer", Arity::value, AcceptedBy::convert},
-    OptionSpec{Option::src, "--src", Arity::value, AcceptedBy::convert},
-    OptionSpec{Option::config, "--config", Arity::value, AcceptedBy::convert},
-    OptionSpec{Option::display, "--display", Arity::value, AcceptedBy::convert},
-    OptionSpec{Option::view, "--view", Arity::value, AcceptedBy::convert},
-    OptionSpec{Option::lookFile, "--look-file", Arity::value, AcceptedBy::convert},
-    OptionSpec{Option::cccid, "--cccid", Arity::value, AcceptedBy::convert},
-    OptionSpec{Option::outFloat, "--out-float", Arity::value, AcceptedBy::convert},
+    OptionSpec{Option::json, "--json", Arity::flag, by::probe | by::config},
+    OptionSpec{Option::noDither, "--no-dither", Arity::flag, by::convert},
+    OptionSpec{Option::check, "--check", Arity::flag, by::config},
+    OptionSpec{Option::first, "--first", Arity::value, by::probe | by::convert},
+    OptionSpec{Option::last, "--last", Arity::value, by::probe | by::convert},
+    OptionSpec{Option::input, "--input", Arity::value, by::convert},
+    OptionSpec{Option::stdinFloat, "--stdin-float", Arity::value, by::convert},
+    OptionSpec{Option::frames, "--frames", Arity::value, by::convert},
+    OptionSpec{Option::size, "--size", Arity::value, by::convert},
+    OptionSpec{Option::progressFd, "--progress-fd", Arity::value, by::convert},
+    OptionSpec{Option::layer, "--layer", Arity::value, by::convert},
+    OptionSpec{Option::src, "--src", Arity::value, by::convert},
+    OptionSpec{Option::config, "--config", Arity::value, by::probe | by::convert | by::config},
+    OptionSpec{Option::display, "--display", Arity::value, by::convert},
+    OptionSpec{Option::view, "--view", Arity::value, by::convert},
+    OptionSpec{Option::look, "--look", Arity::value, by::convert},
+    OptionSpec{Option::lookFile, "--look-file", Arity::value, by::convert},
+    OptionSpec{Option::cccid, "--cccid", Arity::value, by::convert},
+    OptionSpec{Option::outFloat, "--out-float", Arity::value, by::convert},
     // Its one value is "-", standard output.
-    OptionSpec{Option::outYuv, "--out-yuv", Arity::value, AcceptedBy::convert},
+    OptionSpec{Option::outYuv, "--out-yuv", Arity::value, by::convert},
+    OptionSpec{Option::colorSpace, "--colorspace", Arity::value, by::config},
     // Its value names the list of inputs to probe, "-" for standard input.
-    OptionSpec{Option::inputsFrom, "--inputs-from", Arity::value, AcceptedBy::probeInputPlace},
+    OptionSpec{Option::inputsFrom, "--inputs-from", Arity::value, by::inputPlace},
 };
 
 // The entry for a word that the command accepts, or null.
@@ -85,7 +95,7 @@ constexpr const OptionSpec* findOption(std::string_view word, Command command) {
 // Whether the word, standing where probe's input stands, selects the list of inputs.
 constexpr bool selectsInputList(std::string_view word) {
     for (const OptionSpec& spec : optionTable)
-        if (spec.word == word && spec.acceptedBy == AcceptedBy::probeInputPlace)
+        if (spec.word == word && spec.acceptedBy == by::inputPlace)
             return true;
     return false;
 }

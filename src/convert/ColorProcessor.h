@@ -14,10 +14,19 @@ namespace huecast {
 
 namespace OCIO = OCIO_NAMESPACE;
 
-OCIO::ConstCPUProcessorRcPtr
-buildColorProcessor(const OCIO::ConstConfigRcPtr& config, const std::string& sourceSpace,
-                    const std::string& display, const std::string& view,
-                    const std::string& lookFile, const std::string& cccid);
+// What a frame is shown through, whatever its source space: a look file (with a CDL id), looks
+// of the configuration, then the display and view. Empty strings add nothing.
+struct DisplayChoice {
+    std::string display;
+    std::string view;
+    std::string lookFile;
+    std::string cccid;
+    std::string looks; // comma-separated, as OpenColorIO takes them
+};
+
+OCIO::ConstCPUProcessorRcPtr buildColorProcessor(const OCIO::ConstConfigRcPtr& config,
+                                                 const std::string& sourceSpace,
+                                                 const DisplayChoice& choice);
 
 OCIO::ConstCPUProcessorRcPtr buildSpaceConversion(const OCIO::ConstConfigRcPtr& config,
                                                   const std::string& from, const std::string& to);

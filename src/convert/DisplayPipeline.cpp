@@ -32,15 +32,16 @@ void resizeInLinearLight(FloatFrame& frame, const FrameSize& size, const std::st
 } // namespace
 
 DisplayPipeline::DisplayPipeline(const Options& options, OCIO::ConstConfigRcPtr config)
-    : config_(std::move(config)), display_(options.display), view_(options.view),
-      lookFile_(options.lookFile), cccid_(options.cccid), outputSize_(options.outputSize) {}
+    : config_(std::move(config)),
+      choice_{options.display, options.view, options.lookFile, options.cccid, options.looks},
+      outputSize_(options.outputSize) {}
 
 OCIO::ConstCPUProcessorRcPtr DisplayPipeline::processorFor(const std::string& sourceSpace) {
     const std::lock_guard<std::mutex> lock(processorMutex_);
     if (processor_ && processorSpace_ == sourceSpace)
         return processor_;
     processor_ = nullptr; // the old processor goes before the new one is built
-    processor_ = buildColorProcessor(config_, sourceSpace, display_, view_, lookFile_, cccid_);
+    processor_ = buildColorProcessor(config_, sourceSpace, choice_);
     processorSpace_ = sourceSpace;
     return processor_;
 }

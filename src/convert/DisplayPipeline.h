@@ -2,6 +2,7 @@
 // then the display/view transform (after an optional look).
 #pragma once
 
+#include "convert/ColorProcessor.h"
 #include "core/Options.h"
 #include "input/FloatFrame.h"
 
@@ -30,10 +31,7 @@ public:
 
 private:
     OCIO::ConstConfigRcPtr config_;
-    std::string display_;
-    std::string view_;
-    std::string lookFile_;
-    std::string cccid_;
+    DisplayChoice choice_;
     std::optional<FrameSize> outputSize_;
     std::mutex processorMutex_; // the reader and, for a frame read again, the converter
     OCIO::ConstCPUProcessorRcPtr processor_;

@@ -13,7 +13,8 @@ struct FrameSize {
     bool operator==(const FrameSize&) const = default;
 };
 
-enum class Command { probe, convert };
+// version prints what this huecast is and offers; it loads no configuration.
+enum class Command { probe, convert, config, version };
 enum class InputKind { files, standardInput };
 enum class OutputKind { yuv, openExr };
 
@@ -37,6 +38,12 @@ struct Options {
     std::string srcColorSpace;
     std::string lookFile;
     std::string cccid;
+    // Looks of the configuration, comma-separated as the library takes them; empty for none.
+    std::string looks;
+    // config: the source colour space whose views the viewing rules offer; empty for none.
+    std::string colorSpace;
+    // config: build every processor and report what fails.
+    bool check = false;
     std::string outFloatDir;
     std::string config = "ocio://studio-config-latest";
     std::string display = "Rec.1886 Rec.709 - Display";

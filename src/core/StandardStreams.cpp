@@ -1,6 +1,8 @@
 // Private duplicates of the parent's standard output and error.
 #include "core/StandardStreams.h"
 
+#include "core/Error.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -54,6 +56,13 @@ int processDescriptor(int descriptor) {
 }
 
 std::FILE* standardOutput() { return isolated ? outStream : stdout; }
+
+void writeOutputLine(std::string_view line) {
+    std::FILE* out = standardOutput();
+    if (!out || std::fwrite(line.data(), 1, line.size(), out) != line.size() ||
+        std::fflush(out) != 0)
+        throw Error(failures::cannotWriteOutput);
+}
 
 void writeStandardError(std::string_view text) {
     const int descriptor = errDescriptor.load();

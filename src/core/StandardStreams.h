@@ -18,6 +18,10 @@ int processDescriptor(int descriptor);
 // The buffered stream on the parent's standard output; null when it was closed at start.
 std::FILE* standardOutput();
 
+// Writes the whole line to standard output and flushes it, so that a reader has it at once;
+// throws output_error when standard output does not take it all.
+void writeOutputLine(std::string_view line);
+
 // Writes the whole text to the parent's standard error; the result is ignored. Only calls write,
 // so it is async-signal-safe.
 void writeStandardError(std::string_view text);

@@ -1,9 +1,7 @@
 // Writes what probe learned as one JSON line: fixed keys, fixed order, no spaces.
 #include "probe/ProbeReport.h"
 
-#include "core/Error.h"
-#include "core/StandardStreams.h"
-#include "probe/JsonQuote.h"
+#include "core/JsonQuote.h"
 
 #include <cmath>
 #include <cstdio>
@@ -63,11 +61,11 @@ void writeProbeReport(std::ostream& out, const SourceImage& image, const InputSe
         << ",\"pixelAspect\":" << pixelAspect(spec) << "}\n";
 }
 
-std::string probeReportLine(const Options& options,
+std::string probeReportLine(const ProbeRequest& request,
                             const OCIO_NAMESPACE::ConstConfigRcPtr& config) {
     // A probe may look at a sequence with gaps, unless it names a frame range.
     const InputSet frames =
-        resolveInput({options.inputPath, options.firstFrame, options.lastFrame, true});
+        resolveInput({request.input, request.firstFrame, request.lastFrame, true});
     const SourceImage image = openSourceImage(frames.front().path, "");
     const ColorHint hint = computeColorHint(image, frames.front().path, config);
 
@@ -75,17 +73,6 @@ std::string probeReportLine(const Options& options,
     line.imbue(std::locale::classic());
     writeProbeReport(line, image, frames, hint);
     return std::move(line).str();
-}
-
-void writeOutputLine(std::string_view line) {
-    std::FILE* out = standardOutput();
-    if (!out || std::fwrite(line.data(), 1, line.size(), out) != line.size() ||
-        std::fflush(out) != 0)
-        throw Error(failures::cannotWriteOutput);
-}
-
-void runProbe(const Options& options, const OCIO_NAMESPACE::ConstConfigRcPtr& config) {
-    writeOutputLine(probeReportLine(options, config));
 }
 
 } // namespace huecast

@@ -2,6 +2,7 @@
 // progress lines, failures mid-run and a real video tool on both ends of the pipes.
 #include "convert/YuvEncoder.h"
 
+#include "ChildProcess.h"
 #include "Fixtures.h"
 #include "NoiseSequence.h"
 #include "RunProcess.h"
@@ -16,12 +17,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -630,19 +629,6 @@ TEST(ConvertBlackbox, OutputBesideTheInputMustNotReplaceIt) {
     expectNear(readExr(dir / "shot/frame.2.exr"), displayed(frame, "ACEScg"));
 }
 
-// The path of an executable found on PATH, empty when there is none.
-std::string findOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream entries(path ? path : "");
-    std::string entry;
-    while (std::getline(entries, entry, ':')) {
-        const fs::path candidate = fs::path(entry.empty() ? "." : entry) / name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
-    }
-    return {};
-}
-
 // The video tool's frame checksum: Adler-32 started from 0 rather than 1.
 unsigned long long frameChecksum(const std::string& bytes) {
     unsigned long long a = 0, b = 0;
@@ -653,27 +639,24 @@ unsigned long long frameChecksum(const std::string& bytes) {
     return (b << 16) | a;
 }
 
-std::string capture(const std::string& command) {
-    std::string output;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    pclose(pipe);
-    return output;
+// What the video tool writes on standard output, once it has succeeded.
+std::string videoTool(const std::string& ffmpeg, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{ffmpeg, "-v", "error"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const ProcessResult run = test::runProgram(argv);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
 }
 
 TEST(ConvertBlackbox, VideoToolFeedsAndReadsTheStreams) {
-    const std::string ffmpeg = findOnPath("ffmpeg");
+    const std::string ffmpeg = test::findOnPath("ffmpeg");
     if (ffmpeg.empty())
         GTEST_SKIP() << "ffmpeg is not on PATH";
     TempDir dir;
     ProcessOptions options;
-    options.input = capture(ffmpeg + " -v error -f lavfi -i testsrc2=size=64x36:rate=25 "
-                                     "-frames:v 3 -f rawvideo -pix_fmt gbrpf32le - 2>/dev/null");
+    options.input =
+        videoTool(ffmpeg, {"-f", "lavfi", "-i", "testsrc2=size=64x36:rate=25", "-frames:v", "3",
+                           "-f", "rawvideo", "-pix_fmt", "gbrpf32le", "-"});
     ASSERT_EQ(options.input.size(), 3u * 64 * 36 * 3 * 4);
 
     const std::vector<std::string> base{"convert", "--stdin-float",        "64x36", "--frames", "3",
@@ -692,8 +675,8 @@ TEST(ConvertBlackbox, VideoToolFeedsAndReadsTheStreams) {
 
     const std::string file = (dir / "out.yuv").string();
     test::writeText(file, yuv.out);
-    const std::string crc = capture(ffmpeg + " -v error -f rawvideo -pix_fmt yuv420p -s 64x36 -i " +
-                                    file + " -f framecrc - 2>/dev/null");
+    const std::string crc = videoTool(ffmpeg, {"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
+                                               "64x36", "-i", file, "-f", "framecrc", "-"});
     // Each line: stream, dts, pts, duration, size, checksum of the frame's bytes.
     std::stringstream lines(crc);
     std::string line;

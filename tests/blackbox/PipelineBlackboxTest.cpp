@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -108,10 +107,10 @@ TEST_F(Pipeline, FrameVanishesWhileEarlierFramesAreInFlight) {
 // Runs a shell script with the binary's path in $HUECAST and the test directory as its working
 // directory; returns its exit status.
 int runShell(const fs::path& directory, const std::string& script) {
-    const std::string command = "cd '" + directory.string() + "' && HUECAST='" +
-                                test::huecastBinary() + "' bash -c '" + script + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ProcessOptions options;
+    options.workingDirectory = directory.string();
+    options.environment = {"HUECAST=" + test::huecastBinary()};
+    return test::runProgram({"bash", "-c", script}, options).status;
 }
 
 TEST_F(Pipeline, StandardOutputReaderClosesAfterTheFirstFrame) {

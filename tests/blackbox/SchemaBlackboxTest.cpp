@@ -7,18 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace huecast {
 namespace {
@@ -43,40 +36,17 @@ std::vector<std::string> verdicts(const std::string& schema,
         argv.push_back((dir / ("output." + std::to_string(i))).string());
         test::writeText(argv.back(), outputs[i]);
     }
-    const std::string report = (dir / "verdicts").string();
-    const std::string complaints = (dir / "stderr").string();
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, report.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, complaints.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    std::vector<char*> pointers;
-    for (std::string& word : argv)
-        pointers.push_back(word.data());
-    pointers.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "python3", &actions, nullptr, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start python3 (error " << spawned << ")";
-        return {};
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    const ProcessResult check = test::runProgram(argv);
     // 0: all valid, 1: some invalid; anything else means the check itself did not run.
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
-        ADD_FAILURE() << "the schema check failed to run: " << test::readBytes(complaints);
+    if (check.status != 0 && check.status != 1) {
+        ADD_FAILURE() << "the schema check failed to run: " << check.err;
         return {};
     }
     std::vector<std::string> lines;
-    std::istringstream text(test::readBytes(report));
+    std::istringstream text(check.out);
     for (std::string line; std::getline(text, line);)
         lines.push_back(line);
-    EXPECT_EQ(lines.size(), outputs.size()) << test::readBytes(complaints);
+    EXPECT_EQ(lines.size(), outputs.size()) << check.err;
     return lines;
 }
 

@@ -136,27 +136,35 @@ struct BudgetCase {
     std::vector<std::string> args; // DIR stands for the run's own output directory
     Confinement how;
     double cpus;
-    int maxThreads;
 };
 
 void PrintTo(const BudgetCase& c, std::ostream* out) { *out << c.name; }
 
-// Every case runs confined by an affinity mask of ceil(cpus) CPUs, where maxThreads leaves room for
-// the three stages (entry, reader, writer) and the pools; a quota case runs again under a cgroup
-// quota of cpus CPUs alone, its mask left whole, and must need no more threads than that.
+// The most threads a run of args may have at once on cpus CPUs: the entry, and for convert its
+// reader and writer stages; OpenImageIO's pool, one thread fewer than the CPUs since the caller
+// works too; and OpenEXR's, one thread per CPU, or none with one CPU, where the caller decodes.
+int threadLimit(const std::vector<std::string>& args, unsigned cpus) {
+    const int own = args.front() == "convert" ? 3 : 1;
+    const auto n = static_cast<int>(cpus);
+    return own + (n - 1) + (n > 1 ? n : 0);
+}
+
+// Every case runs confined by an affinity mask of ceil(cpus) CPUs and must keep to threadLimit; a
+// quota case runs again under a cgroup quota of cpus CPUs alone, its mask left whole, and must need
+// no more threads than that.
 const std::vector<std::string> toYuv{"convert", "--out-yuv", "-"};
 const std::vector<std::string> withResize{"convert", "--size", "300x170", "--out-yuv", "-"};
 const std::vector<std::string> toExr{"convert", "--out-float", "DIR"};
 const BudgetCase budgetCases[] = {
-    {"YuvOnOneCpu", toYuv, Confinement::affinityMask, 1, 5},
-    {"YuvOnTwoCpus", toYuv, Confinement::affinityMask, 2, 6},
-    {"ResizeOnOneCpu", withResize, Confinement::affinityMask, 1, 5},
-    {"ResizeOnTwoCpus", withResize, Confinement::affinityMask, 2, 6},
-    {"ExrOnOneCpu", toExr, Confinement::affinityMask, 1, 5},
-    {"ExrOnTwoCpus", toExr, Confinement::affinityMask, 2, 6},
-    {"ProbeOnOneCpu", {"probe", "--json"}, Confinement::affinityMask, 1, 5},
-    {"YuvUnderAQuotaOfOneCpu", toYuv, Confinement::cpuQuota, 1, 5},
-    {"ExrUnderAQuotaOfHalfACpu", toExr, Confinement::cpuQuota, 0.5, 5},
+    {"YuvOnOneCpu", toYuv, Confinement::affinityMask, 1},
+    {"YuvOnTwoCpus", toYuv, Confinement::affinityMask, 2},
+    {"ResizeOnOneCpu", withResize, Confinement::affinityMask, 1},
+    {"ResizeOnTwoCpus", withResize, Confinement::affinityMask, 2},
+    {"ExrOnOneCpu", toExr, Confinement::affinityMask, 1},
+    {"ExrOnTwoCpus", toExr, Confinement::affinityMask, 2},
+    {"ProbeOnOneCpu", {"probe", "--json"}, Confinement::affinityMask, 1},
+    {"YuvUnderAQuotaOfOneCpu", toYuv, Confinement::cpuQuota, 1},
+    {"ExrUnderAQuotaOfHalfACpu", toExr, Confinement::cpuQuota, 0.5},
 };
 
 class ThreadBudget : public testing::TestWithParam<BudgetCase> {
@@ -232,7 +240,8 @@ TEST_P(ThreadBudget, ConfinedRunOnALargeNodeStaysWithinItsCpus) {
             GTEST_SKIP() << "fewer than " << cpus << " CPUs to confine the run to";
         maskedPeak = censusRun("masked");
     }
-    EXPECT_LE(maskedPeak, c.maxThreads) << "threads at once, on " << cpus << " of 64 CPUs";
+    EXPECT_LE(maskedPeak, threadLimit(c.args, cpus))
+        << "threads at once, on " << cpus << " of 64 CPUs";
     if (c.how == Confinement::cpuQuota) {
         const CpuQuota quota(c.cpus);
         if (!quota.applied())

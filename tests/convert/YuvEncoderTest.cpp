@@ -1,6 +1,8 @@
 // The I420 encoder against the encoding rules read independently, plus fixed values.
 #include "convert/YuvEncoder.h"
 
+#include "core/RowBands.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -178,6 +180,13 @@ TEST(YuvEncoder, FollowsTheRulesOnRandomFrames) {
     std::vector<std::pair<int, int>> sizes{{1, 1}, {3, 3}, {1, 7}, {7, 1}, {2, 2}, {64, 9}};
     for (int k = 0; k < 200; ++k)
         sizes.emplace_back(side(rng), side(rng));
+    // Tall enough that luma and chroma rows alike split into several bands, each of which jumps
+    // its generator ahead to where one pass from the top would stand.
+    const std::pair<int, int> tall[] = {{5, 101}, {33, 257}, {1, 199}, {63, 127}};
+    for (const auto& [w, h] : tall) {
+        ASSERT_GT(planRowBands((h + 1) / 2, 2).size(), 1u) << w << "x" << h;
+        sizes.emplace_back(w, h);
+    }
     size_t undecided = 0, bytes = 0;
     for (const auto& [w, h] : sizes) {
         const std::vector<float> rgb = randomFrame(rng, w, h);

@@ -2,6 +2,8 @@
 // at a chosen point, send it signals, and see how it ended.
 #pragma once
 
+#include "ChildProcess.h"
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -18,25 +20,19 @@ public:
                            const std::vector<std::string>& environment = {},
                            const std::filesystem::path& errFile = {},
                            const std::filesystem::path& extraFile = {});
-    // A run still going is killed and collected.
-    ~BackgroundRun();
-    BackgroundRun(const BackgroundRun&) = delete;
-    BackgroundRun& operator=(const BackgroundRun&) = delete;
 
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return child_.pid(); }
 
     // Waits until the run stops (SIGSTOP) or ends, for at most timeLimit; whether it is stopped.
     bool waitUntilStopped(std::chrono::milliseconds timeLimit = std::chrono::seconds(60)) const;
 
-    void signal(int signalNumber) const;
+    void signal(int signalNumber) const { child_.signal(signalNumber); }
 
     // Waits until the run ends; its wait status.
-    int wait();
+    int wait() { return child_.wait(); }
 
 private:
-    pid_t pid_ = -1;
-    bool ended_ = false;
-    int status_ = 0;
+    ChildProcess child_; // a run still going is killed and collected with it
 };
 
 } // namespace huecast::test

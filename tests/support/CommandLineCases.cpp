@@ -20,8 +20,9 @@ template <class T> std::ostream& operator<<(std::ostream& out, const std::option
 } // namespace
 
 void PrintTo(const Options& o, std::ostream* out) {
-    *out << "{command=" << (o.command == Command::probe ? "probe" : "convert")
-         << " outYuv=" << o.outYuv << " dither=" << o.dither << " frameCount=" << o.frameCount
+    static constexpr const char* commands[] = {"probe", "convert", "config", "version"};
+    *out << "{command=" << commands[static_cast<int>(o.command)] << " outYuv=" << o.outYuv
+         << " dither=" << o.dither << " frameCount=" << o.frameCount
          << " progressFd=" << o.progressFd << " firstFrame=" << o.firstFrame
          << " lastFrame=" << o.lastFrame << " stdinSize=" << o.stdinSize
          << " outputSize=" << o.outputSize << " inputPath=" << std::quoted(o.inputPath)
@@ -29,7 +30,9 @@ void PrintTo(const Options& o, std::ostream* out) {
          << " srcColorSpace=" << std::quoted(o.srcColorSpace)
          << " lookFile=" << std::quoted(o.lookFile) << " cccid=" << std::quoted(o.cccid)
          << " outFloatDir=" << std::quoted(o.outFloatDir) << " config=" << std::quoted(o.config)
-         << " display=" << std::quoted(o.display) << " view=" << std::quoted(o.view) << '}';
+         << " display=" << std::quoted(o.display) << " view=" << std::quoted(o.view)
+         << " looks=" << std::quoted(o.looks) << " colorSpace=" << std::quoted(o.colorSpace)
+         << " check=" << o.check << '}';
 }
 
 namespace test {
@@ -65,7 +68,8 @@ std::vector<CommandLineCase> allCases() {
         refused({"probe", "a.exr"}, probeWithoutJson),
         refused({"probe", "--json"}, probeWithoutJson),
         refused({"probe", "a.exr", "--json", "--json"}, duplicateOption),
-        refused({"probe", "a.exr", "--json", "--config", "x.ocio"}, unknownProbeOption),
+        refused({"probe", "a.exr", "--json", "--src", "x"}, unknownProbeOption),
+        refused({"probe", "a.exr", "--json", "--check"}, missingValue),
         refused({"probe", "a.exr", "--json", "--config"}, missingValue),
         refused({"probe", "a.exr", "--json", "--last"}, missingValue),
         refused({"probe", "a.exr", "--json", "--no-dither"}, missingValue),
@@ -85,13 +89,30 @@ std::vector<CommandLineCase> allCases() {
                 invalidFrameRange),
         refused({"probe", "--inputs-from", "list.txt", "--json", "--inputs-from", "x"},
                 duplicateOption),
-        refused({"probe", "--inputs-from", "list.txt", "--json", "--config", "x.ocio"},
+        refused({"probe", "--inputs-from", "list.txt", "--json", "--display", "x"},
                 unknownProbeOption),
         refused({"probe", "a.exr", "--json", "--inputs-from", "list.txt"}, unknownProbeOption),
         refused({"probe", "a.exr", "--inputs-from", "list.txt", "--json"}, unknownProbeOption),
         refused({"probe", "a.exr", "--json", "--inputs-from"}, missingValue),
         refused({"convert", "--inputs-from", "list.txt", "--out-yuv", "-"}, unknownOption),
         refused({"--inputs-from", "list.txt", "probe"}, selectProbeOrConvert),
+        refused({"config"}, configWithoutJson),
+        refused({"config", "--check", "--colorspace", "ACEScg"}, configWithoutJson),
+        refused({"config", "--json", "--json"}, duplicateOption),
+        refused({"config", "--json", "--colorspace"}, missingValue),
+        refused({"config", "--json", "--colorspace", ""}, missingValue),
+        refused({"config", "--json", "--display", "D"}, unknownConfigOption),
+        refused({"config", "--json", "--first", "1", "--last", "2"}, unknownConfigOption),
+        refused({"config", "--json", "--no-dither", "x"}, unknownConfigOption),
+        refused({"Config", "--json"}, selectProbeOrConvert),
+        refused({"--version", "--json"}, versionNotAlone),
+        refused({"--version", "config"}, versionNotAlone),
+        refused({"version"}, selectProbeOrConvert),
+        refused({"-v"}, selectProbeOrConvert),
+        refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--colorspace", "x"},
+                unknownOption),
+        refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--check"}, missingValue),
+        refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--look"}, missingValue),
         refused({"convert"}, notOneInputMode),
         refused({"convert", "--input", "a.exr"}, notOneOutputMode),
         refused({"convert", "--input", "a.exr", "--out-yuv", "out.yuv"}, unknownOption),
@@ -168,6 +189,38 @@ std::vector<CommandLineCase> allCases() {
                      o.config = "ocio://studio-config-latest";
                      o.display = "Rec.1886 Rec.709 - Display";
                      o.view = "ACES 2.0 - SDR 100 nits (Rec.709)";
+                     o.looks = "";
+                     o.colorSpace = "";
+                     o.check = false;
+                 }),
+        accepted({"convert", "--input", "a.exr", "--out-yuv", "-", "--look", "+grade, -warm",
+                  "--look-file", "look.cc"},
+                 [](Options& o) {
+                     o.outYuv = true;
+                     o.inputPath = "a.exr";
+                     o.looks = "+grade, -warm";
+                     o.lookFile = "look.cc";
+                 }),
+        accepted({"config", "--json"}, [](Options& o) { o.command = Command::config; }),
+        accepted({"config", "--check", "--colorspace", "-", "--config", "ocio://default", "--json"},
+                 [](Options& o) {
+                     o.command = Command::config;
+                     o.check = true;
+                     o.colorSpace = "-";
+                     o.config = "ocio://default";
+                 }),
+        accepted({"--version"}, [](Options& o) { o.command = Command::version; }),
+        accepted({"probe", "a.exr", "--config", "c.ocio", "--json"},
+                 [](Options& o) {
+                     o.command = Command::probe;
+                     o.inputPath = "a.exr";
+                     o.config = "c.ocio";
+                 }),
+        accepted({"probe", "--inputs-from", "-", "--json", "--config", "c.ocio"},
+                 [](Options& o) {
+                     o.command = Command::probe;
+                     o.inputsFrom = "-";
+                     o.config = "c.ocio";
                  }),
         accepted({"convert",  "--no-dither",   "--view",      "V",       "--out-float", "out/",
                   "--cccid",  "shot1",         "--look-file", "look.cc", "--display",   "D",

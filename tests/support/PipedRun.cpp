@@ -3,141 +3,54 @@
 
 #include "RunProcess.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <csignal>
-#include <poll.h>
-#include <stdexcept>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace huecast::test {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-int millisecondsLeft(Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, INT_MAX));
-}
-
-// Reads what is there into text; false at the end of the stream or on an error.
-bool readSome(int fd, std::string& text) {
-    char buffer[65536];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0)
-        text.append(buffer, static_cast<size_t>(n));
-    return n > 0 || (n < 0 && errno == EINTR);
+ChildSpec pipedSpec(const std::vector<std::string>& args) {
+    ChildSpec spec{{huecastBinary()}, {}, {}, false, {}};
+    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+    for (int fd = 0; fd < 3; ++fd)
+        spec.fds[static_cast<size_t>(fd)].kind = Wire::Kind::pipe;
+    return spec;
 }
 
 } // namespace
 
-PipedRun::PipedRun(const std::vector<std::string>& args) {
-    signal(SIGPIPE, SIG_IGN); // a child that stops reading must not end the test run
-    for (const Pipe* p : {&in_, &out_, &err_})
-        if (p->read < 0)
-            throw std::runtime_error("pipe failed");
-    std::vector<std::string> words;
-    std::vector<char*> argv = huecastArgv(args, words);
-    std::vector<char*> envp = childEnvironment({});
-
-    pid_ = fork();
-    if (pid_ < 0)
-        throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-        signal(SIGPIPE, SIG_DFL);
-        dup2(in_.read, 0);
-        dup2(out_.write, 1);
-        dup2(err_.write, 2);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    in_.closeRead();
-    out_.closeWrite();
-    err_.closeWrite();
-}
-
-PipedRun::~PipedRun() {
-    if (pid_ > 0) {
-        kill(pid_, SIGKILL);
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-}
+PipedRun::PipedRun(const std::vector<std::string>& args) : child_(pipedSpec(args)) {}
 
 bool PipedRun::send(const std::string& text) {
-    size_t sent = 0;
-    while (sent < text.size()) {
-        const ssize_t n = write(in_.write, text.data() + sent, text.size() - sent);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        sent += static_cast<size_t>(n);
-    }
-    return true;
+    child_.feed(text);
+    child_.pump(Clock::time_point::max(), [&] { return child_.inputFed(); });
+    return !child_.inputRefused();
 }
 
 std::optional<std::string> PipedRun::readLine(std::chrono::milliseconds timeLimit) {
-    const Clock::time_point deadline = Clock::now() + timeLimit;
-    for (;;) {
-        const size_t end = pending_.find('\n');
-        if (end != std::string::npos) {
-            std::string line = pending_.substr(0, end + 1);
-            pending_.erase(0, end + 1);
-            return line;
-        }
-        pollfd p{out_.read, POLLIN, 0};
-        const int ready = poll(&p, 1, millisecondsLeft(deadline));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready == 0) {
-            timedOut_ = true;
-            return std::nullopt;
-        }
-        if (ready < 0 || !readSome(out_.read, pending_))
-            return std::nullopt;
+    std::string& out = child_.output(1);
+    const auto pumped = child_.pump(Clock::now() + timeLimit, [&] {
+        return out.find('\n') != std::string::npos || !child_.reading(1);
+    });
+    const size_t end = out.find('\n');
+    if (end == std::string::npos) {
+        timedOut_ = timedOut_ || pumped == ChildProcess::Pumped::timedOut;
+        return std::nullopt;
     }
+    std::string line = out.substr(0, end + 1);
+    out.erase(0, end + 1);
+    return line;
 }
 
 PipedRun::Ending PipedRun::finish(std::chrono::milliseconds timeLimit) {
-    in_.closeWrite();
     const Clock::time_point deadline = Clock::now() + timeLimit;
+    child_.closeInputWhenFed();
+    const bool drained = child_.pump(deadline) != ChildProcess::Pumped::timedOut;
+    const int status = child_.wait(deadline);
+    timedOut_ = timedOut_ || !drained || child_.killedAtDeadline();
     Ending ending;
-    ending.restOfOutput = std::move(pending_);
-    pending_.clear();
-    std::string* sinks[] = {&ending.restOfOutput, &ending.err};
-    int* sources[] = {&out_.read, &err_.read};
-    while (out_.read >= 0 || err_.read >= 0) {
-        std::vector<pollfd> fds;
-        for (int* fd : sources)
-            if (*fd >= 0)
-                fds.push_back({*fd, POLLIN, 0});
-        const int ready = poll(fds.data(), fds.size(), millisecondsLeft(deadline));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0) {
-            timedOut_ = ready == 0;
-            break;
-        }
-        for (const pollfd& p : fds)
-            for (size_t i = 0; i < 2; ++i)
-                if (p.revents && p.fd == *sources[i] && !readSome(p.fd, *sinks[i])) {
-                    if (i == 0)
-                        out_.closeRead();
-                    else
-                        err_.closeRead();
-                }
-    }
-    if (timedOut_)
-        kill(pid_, SIGKILL);
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
+    ending.restOfOutput = std::move(child_.output(1));
+    ending.err = std::move(child_.output(2));
     if (WIFEXITED(status))
         ending.status = WEXITSTATUS(status);
     return ending;

@@ -2,7 +2,7 @@
 // a line, wait for the answer, send the next.
 #pragma once
 
-#include "Pipe.h"
+#include "ChildProcess.h"
 
 #include <chrono>
 #include <optional>
@@ -14,12 +14,8 @@ namespace huecast::test {
 
 class PipedRun {
 public:
-    // Standard error goes into a pipe that finish() drains.
+    // Standard error goes into a pipe whose whole text finish() returns.
     explicit PipedRun(const std::vector<std::string>& args);
-    // A run still going is killed and collected.
-    ~PipedRun();
-    PipedRun(const PipedRun&) = delete;
-    PipedRun& operator=(const PipedRun&) = delete;
 
     // Writes all of text to the child's standard input; false when the child has stopped reading.
     bool send(const std::string& text);
@@ -39,11 +35,7 @@ public:
     Ending finish(std::chrono::milliseconds timeLimit);
 
 private:
-    Pipe in_;
-    Pipe out_;
-    Pipe err_;
-    pid_t pid_ = -1;
-    std::string pending_; // read from standard output, not yet handed out
+    ChildProcess child_; // a run still going is killed and collected with it
     bool timedOut_ = false;
 };
 

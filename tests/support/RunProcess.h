@@ -1,4 +1,5 @@
-// Runs the built huecast binary as a child process and collects everything it says.
+// Runs the built huecast binary, or another program, as a child process and collects everything
+// it says.
 #pragma once
 
 #include <chrono>
@@ -41,17 +42,10 @@ struct ProcessOptions {
 // The path of the built binary.
 std::string huecastBinary();
 
-// The binary's path followed by args, as execve takes them: the strings stay owned by words, which
-// must outlive the result.
-std::vector<char*> huecastArgv(const std::vector<std::string>& args,
-                               std::vector<std::string>& words);
-
-// The parent's environment with extra's NAME=VALUE entries replacing those of the same name, as
-// execve takes it; built before fork, since a child may only make async-signal-safe calls. The
-// strings stay owned by the environment and by extra.
-std::vector<char*> childEnvironment(const std::vector<std::string>& extra);
-
 ProcessResult runHuecast(const std::vector<std::string>& args, const ProcessOptions& options = {});
+
+// argv[0] is a path, or a name looked up on PATH.
+ProcessResult runProgram(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
 // The error line the binary must write for a failure.
 std::string errorLine(const std::string& code, const std::string& message);

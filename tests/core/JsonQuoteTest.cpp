@@ -1,4 +1,4 @@
-#include "probe/JsonQuote.h"
+#include "core/JsonQuote.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The mapping from exception types to failures, shared by the entry and the list of probes.
-#include "cli/CurrentFailure.h"
+#include "core/CurrentFailure.h"
 
 #include "core/Error.h"
 

@@ -1,6 +1,6 @@
 // Escapes quote, backslash and control bytes, and replaces bytes that are not well-formed UTF-8;
 // every other byte passes unchanged.
-#include "probe/JsonQuote.h"
+#include "core/JsonQuote.h"
 
 namespace huecast {
 

@@ -1,8 +1,9 @@
 // Probes the inputs of a list one after another, each with nothing but the shared configuration
 // in common with the others.
-#include "cli/ProbeList.h"
+#include "probe/ProbeList.h"
 
-#include "cli/CurrentFailure.h"
+#include "core/CurrentFailure.h"
+#include "core/StandardStreams.h"
 #include "input/InputList.h"
 #include "probe/ProbeReport.h"
 
@@ -18,10 +19,10 @@ struct Answer {
     int status = 0;
 };
 
-Answer answer(const Options& one, const OCIO_NAMESPACE::ConstConfigRcPtr& config) {
+Answer answer(const ProbeRequest& one, const OCIO_NAMESPACE::ConstConfigRcPtr& config) {
     // A command-line word cannot hold a NUL byte, so no file has a name with one; the system
     // calls would see the name cut short at it.
-    if (one.inputPath.find('\0') != std::string::npos)
+    if (one.input.find('\0') != std::string::npos)
         return {std::string(failures::cannotOpenInput.line), failures::cannotOpenInput.status};
     try {
         return {probeReportLine(one, config), 0};
@@ -33,13 +34,13 @@ Answer answer(const Options& one, const OCIO_NAMESPACE::ConstConfigRcPtr& config
 
 } // namespace
 
-int runProbeList(const Options& options, const OCIO_NAMESPACE::ConstConfigRcPtr& config) {
-    InputList list(options.inputsFrom);
-    Options one = options;
+int runProbeList(const ProbeRequest& request, const OCIO_NAMESPACE::ConstConfigRcPtr& config) {
+    InputList list(request.inputsFrom);
+    ProbeRequest one = request;
     one.inputsFrom.clear();
     int status = 0;
     while (std::optional<std::string> input = list.next()) {
-        one.inputPath = std::move(*input);
+        one.input = std::move(*input);
         const Answer reply = answer(one, config);
         writeOutputLine(reply.line);
         if (status == 0)

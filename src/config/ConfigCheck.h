@@ -1,0 +1,25 @@
+// Every processor a configuration can be asked for, built once to see which ones fail.
+#pragma once
+
+#include <OpenColorIO/OpenColorIO.h>
+
+#include <string>
+#include <vector>
+
+namespace huecast {
+
+struct ConfigProblem {
+    enum class Kind { config, view, colorSpace, look, namedTransform };
+    Kind kind;
+    std::string name;
+    std::string display; // a view's display; empty for every other kind
+    std::string message; // the library's own words
+};
+
+const char* kindName(ConfigProblem::Kind kind);
+
+// The library's validation, then the processor of every display/view, every colour space to its
+// reference, every look and every named transform, active or not, in the configuration's order.
+std::vector<ConfigProblem> checkConfig(const OCIO_NAMESPACE::ConstConfigRcPtr& config);
+
+} // namespace huecast

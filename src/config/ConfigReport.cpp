@@ -1,0 +1,255 @@
+// Writes the configuration member by member, every list in the configuration's own order and
+// every name exactly as the library gives it.
+#include "config/ConfigReport.h"
+
+#include "config/ConfigCheck.h"
+#include "core/JsonQuote.h"
+
+#include <functional>
+#include <locale>
+#include <sstream>
+#include <string_view>
+
+namespace OCIO = OCIO_NAMESPACE;
+
+namespace huecast {
+
+namespace {
+
+using Config = OCIO::ConstConfigRcPtr;
+
+std::string text(const char* value) { return jsonQuote(value ? value : ""); }
+
+// Null where the library gives nothing: an absent view transform, look, rule or encoding.
+std::string textOrNull(const char* value) {
+    return value && *value ? jsonQuote(value) : std::string("null");
+}
+
+const char* boolean(bool value) { return value ? "true" : "false"; }
+
+const char* referenceSpace(OCIO::ReferenceSpaceType type) {
+    return type == OCIO::REFERENCE_SPACE_DISPLAY ? "\"display\"" : "\"scene\"";
+}
+
+// "[" item(0) "," item(1) ... "]"
+void writeList(std::ostream& out, int count, const std::function<void(int)>& item) {
+    out << '[';
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            out << ',';
+        item(i);
+    }
+    out << ']';
+}
+
+template <class Named> void writeCategories(std::ostream& out, const Named& item) {
+    writeList(out, item->getNumCategories(), [&](int i) { out << text(item->getCategory(i)); });
+}
+
+template <class Named> void writeAliases(std::ostream& out, const Named& item) {
+    writeList(out, static_cast<int>(item->getNumAliases()),
+              [&](int i) { out << text(item->getAlias(static_cast<size_t>(i))); });
+}
+
+// Whether name is among count names that at(i) gives: the library's active lists.
+bool listed(std::string_view name, int count, const std::function<const char*(int)>& at) {
+    for (int i = 0; i < count; ++i)
+        if (name == at(i))
+            return true;
+    return false;
+}
+
+void writeView(std::ostream& out, const Config& config, const char* display, const char* view,
+               bool shared) {
+    const bool active = listed(view, config->getNumViews(display),
+                               [&](int i) { return config->getView(display, i); });
+    out << "{\"name\":" << text(view) << ",\"shared\":" << boolean(shared)
+        << ",\"active\":" << boolean(active)
+        << ",\"viewTransform\":" << textOrNull(config->getDisplayViewTransformName(display, view))
+        << ",\"colorSpace\":" << text(config->getResolvedDisplayViewColorSpaceName(display, view))
+        << ",\"looks\":" << textOrNull(config->getDisplayViewLooks(display, view))
+        << ",\"rule\":" << textOrNull(config->getDisplayViewRule(display, view))
+        << ",\"description\":" << text(config->getDisplayViewDescription(display, view)) << '}';
+}
+
+void writeDisplays(std::ostream& out, const Config& config) {
+    writeList(out, config->getNumDisplaysAll(), [&](int d) {
+        const char* display = config->getDisplayAll(d);
+        const bool active =
+            listed(display, config->getNumDisplays(), [&](int i) { return config->getDisplay(i); });
+        out << "{\"name\":" << text(display) << ",\"active\":" << boolean(active)
+            << ",\"defaultView\":" << text(config->getDefaultView(display)) << ",\"views\":";
+        const int own = config->getNumViews(OCIO::VIEW_DISPLAY_DEFINED, display);
+        const int shared = config->getNumViews(OCIO::VIEW_SHARED, display);
+        writeList(out, own + shared, [&](int v) {
+            const bool isShared = v >= own;
+            const OCIO::ViewType type = isShared ? OCIO::VIEW_SHARED : OCIO::VIEW_DISPLAY_DEFINED;
+            writeView(out, config, display, config->getView(type, display, isShared ? v - own : v),
+                      isShared);
+        });
+        out << '}';
+    });
+}
+
+// Null where the library cannot tell, such as a space whose transform's file is missing.
+const char* linearity(const Config& config, const OCIO::ConstColorSpaceRcPtr& space) {
+    try {
+        return boolean(
+            config->isColorSpaceLinear(space->getName(), space->getReferenceSpaceType()));
+    } catch (const OCIO::Exception&) {
+        return "null";
+    }
+}
+
+void writeColorSpaces(std::ostream& out, const Config& config) {
+    const auto all = [&](int i) {
+        return config->getColorSpaceNameByIndex(OCIO::SEARCH_REFERENCE_SPACE_ALL,
+                                                OCIO::COLORSPACE_ALL, i);
+    };
+    writeList(out,
+              config->getNumColorSpaces(OCIO::SEARCH_REFERENCE_SPACE_ALL, OCIO::COLORSPACE_ALL),
+              [&](int i) {
+                  const OCIO::ConstColorSpaceRcPtr space = config->getColorSpace(all(i));
+                  out << "{\"name\":" << text(space->getName())
+                      << ",\"active\":" << boolean(!config->isInactiveColorSpace(space->getName()))
+                      << ",\"family\":" << text(space->getFamily()) << ",\"categories\":";
+                  writeCategories(out, space);
+                  out << ",\"encoding\":" << textOrNull(space->getEncoding()) << ",\"aliases\":";
+                  writeAliases(out, space);
+                  out << ",\"interopId\":" << textOrNull(space->getInteropID())
+                      << ",\"isData\":" << boolean(space->isData())
+                      << ",\"referenceSpace\":" << referenceSpace(space->getReferenceSpaceType())
+                      << ",\"isLinear\":" << linearity(config, space)
+                      << ",\"description\":" << text(space->getDescription()) << '}';
+              });
+}
+
+void writeRoles(std::ostream& out, const Config& config) {
+    writeList(out, config->getNumRoles(), [&](int i) {
+        out << "{\"name\":" << text(config->getRoleName(i))
+            << ",\"colorSpace\":" << text(config->getRoleColorSpace(i)) << '}';
+    });
+}
+
+void writeLooks(std::ostream& out, const Config& config) {
+    writeList(out, config->getNumLooks(), [&](int i) {
+        const OCIO::ConstLookRcPtr look = config->getLook(config->getLookNameByIndex(i));
+        out << "{\"name\":" << text(look->getName())
+            << ",\"processSpace\":" << text(look->getProcessSpace())
+            << ",\"description\":" << text(look->getDescription()) << '}';
+    });
+}
+
+void writeViewTransforms(std::ostream& out, const Config& config) {
+    writeList(out, config->getNumViewTransforms(), [&](int i) {
+        const OCIO::ConstViewTransformRcPtr transform =
+            config->getViewTransform(config->getViewTransformNameByIndex(i));
+        out << "{\"name\":" << text(transform->getName())
+            << ",\"referenceSpace\":" << referenceSpace(transform->getReferenceSpaceType())
+            << ",\"family\":" << text(transform->getFamily()) << ",\"categories\":";
+        writeCategories(out, transform);
+        out << ",\"description\":" << text(transform->getDescription()) << '}';
+    });
+}
+
+void writeNamedTransforms(std::ostream& out, const Config& config) {
+    const int active = config->getNumNamedTransforms(OCIO::NAMEDTRANSFORM_ACTIVE);
+    writeList(out, config->getNumNamedTransforms(OCIO::NAMEDTRANSFORM_ALL), [&](int i) {
+        const char* name = config->getNamedTransformNameByIndex(OCIO::NAMEDTRANSFORM_ALL, i);
+        const OCIO::ConstNamedTransformRcPtr named = config->getNamedTransform(name);
+        const bool isActive = listed(name, active, [&](int j) {
+            return config->getNamedTransformNameByIndex(OCIO::NAMEDTRANSFORM_ACTIVE, j);
+        });
+        out << "{\"name\":" << text(named->getName()) << ",\"active\":" << boolean(isActive)
+            << ",\"family\":" << text(named->getFamily()) << ",\"categories\":";
+        writeCategories(out, named);
+        out << ",\"encoding\":" << textOrNull(named->getEncoding()) << ",\"aliases\":";
+        writeAliases(out, named);
+        out << ",\"description\":" << text(named->getDescription()) << '}';
+    });
+}
+
+void writeBuiltinConfigs(std::ostream& out) {
+    const OCIO::BuiltinConfigRegistry& registry = OCIO::BuiltinConfigRegistry::Get();
+    const std::string defaultUri = OCIO::ResolveConfigPath("ocio://default");
+    writeList(out, static_cast<int>(registry.getNumBuiltinConfigs()), [&](int i) {
+        const auto index = static_cast<size_t>(i);
+        const std::string uri = std::string("ocio://") + registry.getBuiltinConfigName(index);
+        out << "{\"uri\":" << jsonQuote(uri)
+            << ",\"name\":" << text(registry.getBuiltinConfigName(index))
+            << ",\"uiName\":" << text(registry.getBuiltinConfigUIName(index))
+            << ",\"recommended\":" << boolean(registry.isBuiltinConfigRecommended(index))
+            << ",\"default\":" << boolean(uri == defaultUri) << '}';
+    });
+}
+
+// The views the viewing rules offer a source colour space on each active display.
+void writeForColorSpace(std::ostream& out, const Config& config, const std::string& name) {
+    if (name.empty()) {
+        out << "null";
+        return;
+    }
+    // Refused as convert refuses an unknown source: with the library's own exception.
+    if (!config->getColorSpace(name.c_str()))
+        throw OCIO::Exception("The configuration has no such color space.");
+    const std::string space = config->getCanonicalName(name.c_str());
+    out << "{\"colorSpace\":" << jsonQuote(space) << ",\"displays\":";
+    writeList(out, config->getNumDisplays(), [&](int d) {
+        const char* display = config->getDisplay(d);
+        out << "{\"name\":" << text(display)
+            << ",\"defaultView\":" << text(config->getDefaultView(display, space.c_str()))
+            << ",\"views\":";
+        writeList(out, config->getNumViews(display, space.c_str()),
+                  [&](int v) { out << text(config->getView(display, space.c_str(), v)); });
+        out << '}';
+    });
+    out << '}';
+}
+
+void writeProblems(std::ostream& out, const Config& config, bool check) {
+    if (!check) {
+        out << "null";
+        return;
+    }
+    const std::vector<ConfigProblem> problems = checkConfig(config);
+    writeList(out, static_cast<int>(problems.size()), [&](int i) {
+        const ConfigProblem& problem = problems[static_cast<size_t>(i)];
+        out << "{\"kind\":\"" << kindName(problem.kind) << "\",\"name\":" << jsonQuote(problem.name)
+            << ",\"display\":" << textOrNull(problem.display.c_str())
+            << ",\"message\":" << jsonQuote(problem.message) << '}';
+    });
+}
+
+} // namespace
+
+std::string configReportLine(const ConfigRequest& request, const Config& config) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    const char* defaultDisplay = config->getDefaultDisplay();
+    out << "{\"name\":" << text(config->getName())
+        << ",\"description\":" << text(config->getDescription()) << ",\"profileVersion\":\""
+        << config->getMajorVersion() << '.' << config->getMinorVersion() << '"'
+        << ",\"defaultDisplay\":" << text(defaultDisplay)
+        << ",\"defaultView\":" << text(config->getDefaultView(defaultDisplay)) << ",\"displays\":";
+    writeDisplays(out, config);
+    out << ",\"colorSpaces\":";
+    writeColorSpaces(out, config);
+    out << ",\"roles\":";
+    writeRoles(out, config);
+    out << ",\"looks\":";
+    writeLooks(out, config);
+    out << ",\"viewTransforms\":";
+    writeViewTransforms(out, config);
+    out << ",\"namedTransforms\":";
+    writeNamedTransforms(out, config);
+    out << ",\"builtinConfigs\":";
+    writeBuiltinConfigs(out);
+    out << ",\"forColorSpace\":";
+    writeForColorSpace(out, config, request.colorSpace);
+    out << ",\"problems\":";
+    writeProblems(out, config, request.check);
+    out << "}\n";
+    return std::move(out).str();
+}
+
+} // namespace huecast

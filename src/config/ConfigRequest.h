@@ -1,0 +1,15 @@
+// What a config run is asked besides the configuration itself.
+#pragma once
+
+#include <string>
+
+namespace huecast {
+
+struct ConfigRequest {
+    // The source colour space whose views the viewing rules offer; empty for none.
+    std::string colorSpace;
+    // Build every processor of the configuration and report what fails.
+    bool check = false;
+};
+
+} // namespace huecast
