@@ -32,6 +32,16 @@ std::string takeValue(int argc, const char* const* argv, int position) {
     return argv[position + 1];
 }
 
+YuvFormat parseYuvFormat(std::string_view value) {
+    if (value == "yuv420p")
+        return YuvFormat::yuv420p;
+    if (value == "yuv420p10le")
+        return YuvFormat::yuv420p10le;
+    if (value == "p010le")
+        return YuvFormat::p010le;
+    throw Error(failures::unknownYuvFormat);
+}
+
 // Sets what an option word of the table says; a flag's value is empty.
 void apply(Options& options, Option option, const std::string& value) {
     switch (option) {
@@ -98,6 +108,9 @@ void apply(Options& options, Option option, const std::string& value) {
             throw Error(failures::unknownOption);
         options.outYuv = true;
         break;
+    case Option::yuvFormat:
+        options.yuvFormat = parseYuvFormat(value);
+        break;
     case Option::colorSpace:
         options.colorSpace = value;
         break;
@@ -124,6 +137,8 @@ void checkConvert(const Options& options, const std::set<std::string, std::less<
         throw Error(failures::notOneOutputMode);
     if (options.output() == OutputKind::yuv && options.progressFd == 1)
         throw Error(failures::progressOnYuvOutput);
+    if (options.output() != OutputKind::yuv && given(seen, Option::yuvFormat))
+        throw Error(failures::yuvFormatWithoutYuv);
     if (options.lookFile.empty() && !options.cccid.empty())
         throw Error(failures::cccidWithoutLookFile);
 }

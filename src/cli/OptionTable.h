@@ -29,6 +29,7 @@ enum class Option {
     cccid,
     outFloat,
     outYuv,
+    yuvFormat,
     colorSpace,
     inputsFrom,
 };
@@ -79,6 +80,7 @@ inline constexpr std::array optionTable{
     OptionSpec{Option::outFloat, "--out-float", Arity::value, by::convert},
     // Its one value is "-", standard output.
     OptionSpec{Option::outYuv, "--out-yuv", Arity::value, by::convert},
+    OptionSpec{Option::yuvFormat, "--yuv-format", Arity::value, by::convert},
     OptionSpec{Option::colorSpace, "--colorspace", Arity::value, by::config},
     // Its value names the list of inputs to probe, "-" for standard input.
     OptionSpec{Option::inputsFrom, "--inputs-from", Arity::value, by::inputPlace},

@@ -1,7 +1,15 @@
 // Builds each item's processor on its own, so one broken file names exactly the items using it.
+// The builds are independent and a configuration is safe to share, so they run on the CPUs the
+// job may use; the problems come back in the configuration's order whatever finishes first.
 #include "config/ConfigCheck.h"
 
-#include <exception>
+#include "core/UsableCpus.h"
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <thread>
 
 namespace OCIO = OCIO_NAMESPACE;
 
@@ -10,27 +18,16 @@ namespace huecast {
 namespace {
 
 using Kind = ConfigProblem::Kind;
+using Config = OCIO::ConstConfigRcPtr;
 
-class Problems {
-public:
-    // Runs build; an OpenColorIO exception becomes a problem of the item, anything else goes on.
-    template <class Build>
-    void tryBuild(Kind kind, const std::string& name, const std::string& display, Build build) {
-        try {
-            build();
-        } catch (const OCIO::Exception& e) {
-            list_.push_back({kind, name, display, e.what()});
-        }
-    }
-
-    std::vector<ConfigProblem> take() { return std::move(list_); }
-
-private:
-    std::vector<ConfigProblem> list_;
+// One thing to build: what a failure would be reported as, and the build.
+struct Item {
+    ConfigProblem problem; // message filled in when the build fails
+    std::function<void()> build;
 };
 
 // The processor of a transform that may be given in either direction; none means identity.
-void buildEither(const OCIO::ConstConfigRcPtr& config, const OCIO::ConstTransformRcPtr& forward,
+void buildEither(const Config& config, const OCIO::ConstTransformRcPtr& forward,
                  const OCIO::ConstTransformRcPtr& inverse) {
     if (forward)
         config->getProcessor(forward, OCIO::TRANSFORM_DIR_FORWARD);
@@ -39,67 +36,99 @@ void buildEither(const OCIO::ConstConfigRcPtr& config, const OCIO::ConstTransfor
 }
 
 // The source the views are built from: scene-linear where the configuration names it.
-std::string viewSource(const OCIO::ConstConfigRcPtr& config) {
+std::string viewSource(const Config& config) {
     if (config->hasRole(OCIO::ROLE_SCENE_LINEAR))
         return OCIO::ROLE_SCENE_LINEAR;
     return config->getColorSpaceNameByIndex(OCIO::SEARCH_REFERENCE_SPACE_ALL, OCIO::COLORSPACE_ALL,
                                             0);
 }
 
-void checkViews(const OCIO::ConstConfigRcPtr& config, Problems& problems) {
+void addViews(const Config& config, std::vector<Item>& items) {
     const std::string source = viewSource(config);
     for (int d = 0; d < config->getNumDisplaysAll(); ++d) {
         const std::string display = config->getDisplayAll(d);
         for (const OCIO::ViewType type : {OCIO::VIEW_DISPLAY_DEFINED, OCIO::VIEW_SHARED}) {
             for (int v = 0; v < config->getNumViews(type, display.c_str()); ++v) {
                 const std::string view = config->getView(type, display.c_str(), v);
-                problems.tryBuild(Kind::view, view, display, [&] {
-                    const OCIO::DisplayViewTransformRcPtr transform =
-                        OCIO::DisplayViewTransform::Create();
-                    transform->setSrc(source.c_str());
-                    transform->setDisplay(display.c_str());
-                    transform->setView(view.c_str());
-                    config->getProcessor(transform);
-                });
+                items.push_back({{Kind::view, view, display, ""}, [=, &config] {
+                                     const OCIO::DisplayViewTransformRcPtr transform =
+                                         OCIO::DisplayViewTransform::Create();
+                                     transform->setSrc(source.c_str());
+                                     transform->setDisplay(display.c_str());
+                                     transform->setView(view.c_str());
+                                     config->getProcessor(transform);
+                                 }});
             }
         }
     }
 }
 
-void checkColorSpaces(const OCIO::ConstConfigRcPtr& config, Problems& problems) {
+void addColorSpaces(const Config& config, std::vector<Item>& items) {
     const int count =
         config->getNumColorSpaces(OCIO::SEARCH_REFERENCE_SPACE_ALL, OCIO::COLORSPACE_ALL);
     for (int i = 0; i < count; ++i) {
         const std::string name = config->getColorSpaceNameByIndex(OCIO::SEARCH_REFERENCE_SPACE_ALL,
                                                                   OCIO::COLORSPACE_ALL, i);
-        problems.tryBuild(Kind::colorSpace, name, "", [&] {
-            const OCIO::ConstColorSpaceRcPtr space = config->getColorSpace(name.c_str());
-            buildEither(config, space->getTransform(OCIO::COLORSPACE_DIR_TO_REFERENCE),
-                        space->getTransform(OCIO::COLORSPACE_DIR_FROM_REFERENCE));
-        });
+        items.push_back(
+            {{Kind::colorSpace, name, "", ""}, [=, &config] {
+                 const OCIO::ConstColorSpaceRcPtr space = config->getColorSpace(name.c_str());
+                 buildEither(config, space->getTransform(OCIO::COLORSPACE_DIR_TO_REFERENCE),
+                             space->getTransform(OCIO::COLORSPACE_DIR_FROM_REFERENCE));
+             }});
     }
 }
 
-void checkLooks(const OCIO::ConstConfigRcPtr& config, Problems& problems) {
+void addLooks(const Config& config, std::vector<Item>& items) {
     for (int i = 0; i < config->getNumLooks(); ++i) {
         const std::string name = config->getLookNameByIndex(i);
-        problems.tryBuild(Kind::look, name, "", [&] {
-            const OCIO::ConstLookRcPtr look = config->getLook(name.c_str());
-            buildEither(config, look->getTransform(), look->getInverseTransform());
-        });
+        items.push_back({{Kind::look, name, "", ""}, [=, &config] {
+                             const OCIO::ConstLookRcPtr look = config->getLook(name.c_str());
+                             buildEither(config, look->getTransform(), look->getInverseTransform());
+                         }});
     }
 }
 
-void checkNamedTransforms(const OCIO::ConstConfigRcPtr& config, Problems& problems) {
+void addNamedTransforms(const Config& config, std::vector<Item>& items) {
     const int count = config->getNumNamedTransforms(OCIO::NAMEDTRANSFORM_ALL);
     for (int i = 0; i < count; ++i) {
         const std::string name = config->getNamedTransformNameByIndex(OCIO::NAMEDTRANSFORM_ALL, i);
-        problems.tryBuild(Kind::namedTransform, name, "", [&] {
-            const OCIO::ConstNamedTransformRcPtr named = config->getNamedTransform(name.c_str());
-            buildEither(config, named->getTransform(OCIO::TRANSFORM_DIR_FORWARD),
-                        named->getTransform(OCIO::TRANSFORM_DIR_INVERSE));
-        });
+        items.push_back({{Kind::namedTransform, name, "", ""}, [=, &config] {
+                             const OCIO::ConstNamedTransformRcPtr named =
+                                 config->getNamedTransform(name.c_str());
+                             buildEither(config, named->getTransform(OCIO::TRANSFORM_DIR_FORWARD),
+                                         named->getTransform(OCIO::TRANSFORM_DIR_INVERSE));
+                         }});
     }
+}
+
+// Runs every build, each item taken by the next free worker; an OpenColorIO exception becomes the
+// item's message, anything else the first failure rethrown once all workers are done.
+std::vector<std::optional<std::string>> buildAll(const std::vector<Item>& items) {
+    std::vector<std::optional<std::string>> messages(items.size());
+    std::vector<std::exception_ptr> failures(items.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < items.size(); i = next++) {
+            try {
+                items[i].build();
+            } catch (const OCIO::Exception& e) {
+                messages[i] = e.what();
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        }
+    };
+    const size_t helpers = std::min<size_t>(usableCpus(), items.size()) - 1;
+    {
+        std::vector<std::jthread> workers;
+        for (size_t i = 0; i < helpers; ++i)
+            workers.emplace_back(work);
+        work();
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    return messages;
 }
 
 } // namespace
@@ -120,14 +149,23 @@ const char* kindName(ConfigProblem::Kind kind) {
     return "";
 }
 
-std::vector<ConfigProblem> checkConfig(const OCIO::ConstConfigRcPtr& config) {
-    Problems problems;
-    problems.tryBuild(Kind::config, config->getName(), "", [&] { config->validate(); });
-    checkViews(config, problems);
-    checkColorSpaces(config, problems);
-    checkLooks(config, problems);
-    checkNamedTransforms(config, problems);
-    return problems.take();
+std::vector<ConfigProblem> checkConfig(const Config& config) {
+    std::vector<Item> items;
+    items.push_back({{Kind::config, config->getName(), "", ""}, [&] { config->validate(); }});
+    addViews(config, items);
+    addColorSpaces(config, items);
+    addLooks(config, items);
+    addNamedTransforms(config, items);
+
+    const std::vector<std::optional<std::string>> messages = buildAll(items);
+    std::vector<ConfigProblem> problems;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!messages[i])
+            continue;
+        problems.push_back(items[i].problem);
+        problems.back().message = *messages[i];
+    }
+    return problems;
 }
 
 } // namespace huecast

@@ -4,9 +4,11 @@
 
 #include "config/ConfigCheck.h"
 #include "core/JsonQuote.h"
+#include "core/VideoSignal.h"
 
 #include <functional>
 #include <locale>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
@@ -72,13 +74,36 @@ void writeView(std::ostream& out, const Config& config, const char* display, con
         << ",\"description\":" << text(config->getDisplayViewDescription(display, view)) << '}';
 }
 
+// What a 10-bit stream of the display's default view carries, in an encoder's names; null when
+// no video stream can carry it, and null members where the configuration does not say.
+void writeVideoSignal(std::ostream& out, const Config& config, const char* display) {
+    const char* view = config->getDefaultView(display);
+    std::optional<VideoSignal> signal;
+    try {
+        if (view && *view)
+            signal = displayVideoSignal(config, display, view);
+    } catch (const OCIO::Exception&) {
+        // A broken view carries no signal; --check names what is wrong with it.
+    }
+    if (!signal) {
+        out << "null";
+        return;
+    }
+    out << "{\"primaries\":" << textOrNull(signal->primaries.c_str())
+        << ",\"transfer\":" << textOrNull(signal->transfer.c_str())
+        << ",\"matrix\":" << textOrNull(signal->matrix.c_str())
+        << ",\"range\":" << textOrNull(signal->range.c_str()) << '}';
+}
+
 void writeDisplays(std::ostream& out, const Config& config) {
     writeList(out, config->getNumDisplaysAll(), [&](int d) {
         const char* display = config->getDisplayAll(d);
         const bool active =
             listed(display, config->getNumDisplays(), [&](int i) { return config->getDisplay(i); });
         out << "{\"name\":" << text(display) << ",\"active\":" << boolean(active)
-            << ",\"defaultView\":" << text(config->getDefaultView(display)) << ",\"views\":";
+            << ",\"defaultView\":" << text(config->getDefaultView(display)) << ",\"videoSignal\":";
+        writeVideoSignal(out, config, display);
+        out << ",\"views\":";
         const int own = config->getNumViews(OCIO::VIEW_DISPLAY_DEFINED, display);
         const int shared = config->getNumViews(OCIO::VIEW_SHARED, display);
         writeList(out, own + shared, [&](int v) {

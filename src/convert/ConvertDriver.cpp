@@ -38,7 +38,7 @@ ReadFrame readFrame(std::unique_ptr<OpenedFrame> opened, DisplayPipeline& pipeli
 void runConvert(const Options& options, const OCIO::ConstConfigRcPtr& config) {
     const std::unique_ptr<FrameSource> source = makeFrameSource(options, config);
     DisplayPipeline pipeline(options, config);
-    const std::unique_ptr<FrameSink> sink = makeFrameSink(options);
+    const std::unique_ptr<FrameSink> sink = makeFrameSink(options, config);
     const size_t total = source->total();
 
     // Frames on standard input are read in turn, while the previous frame is written: a producer

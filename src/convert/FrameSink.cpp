@@ -4,6 +4,7 @@
 #include "convert/ExrOutput.h"
 #include "convert/YuvEncoder.h"
 #include "core/Error.h"
+#include "core/VideoSignal.h"
 
 #include <optional>
 
@@ -13,19 +14,20 @@ namespace {
 
 class YuvSink : public FrameSink {
 public:
-    explicit YuvSink(bool dither) : dither_(dither) {}
+    YuvSink(bool dither, YuvStream stream) : dither_(dither), stream_(stream) {}
 
     void write(const FloatFrame& frame, int32_t frameNumber, const std::string&) override {
         // A raw stream has no header: a change of size would garble every later frame.
         const FrameSize size{frame.spec().width, frame.spec().height};
         if (size_ && size != *size_)
             throw Error(failures::mixedOutputSizes);
-        writeYuvFrame(frame, frameNumber, dither_);
+        writeYuvFrame(frame, frameNumber, dither_, stream_);
         size_ = size;
     }
 
 private:
     bool dither_;
+    YuvStream stream_;
     std::optional<FrameSize> size_;
 };
 
@@ -41,11 +43,24 @@ private:
     std::string directory_;
 };
 
+// A 10-bit stream carries the signal of the display's own colour space, so the matrix follows
+// its primaries; a display no video stream can carry is refused before any frame is read.
+YuvStream yuvStreamFor(const Options& options, const OCIO_NAMESPACE::ConstConfigRcPtr& config) {
+    if (options.yuvFormat == YuvFormat::yuv420p)
+        return {};
+    const std::optional<VideoSignal> signal =
+        displayVideoSignal(config, options.display.c_str(), options.view.c_str());
+    if (!signal)
+        throw Error(failures::notVideoDisplay);
+    return {options.yuvFormat, signal->matrix == "bt2020nc" ? YuvMatrix::bt2020 : YuvMatrix::bt709};
+}
+
 } // namespace
 
-std::unique_ptr<FrameSink> makeFrameSink(const Options& options) {
+std::unique_ptr<FrameSink> makeFrameSink(const Options& options,
+                                         const OCIO_NAMESPACE::ConstConfigRcPtr& config) {
     if (options.output() == OutputKind::yuv)
-        return std::make_unique<YuvSink>(options.dither);
+        return std::make_unique<YuvSink>(options.dither, yuvStreamFor(options, config));
     return std::make_unique<ExrSink>(options.outFloatDir);
 }
 

@@ -4,6 +4,8 @@
 #include "core/Options.h"
 #include "input/FloatFrame.h"
 
+#include <OpenColorIO/OpenColorIO.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +19,8 @@ public:
     virtual void write(const FloatFrame& frame, int32_t frameNumber, const std::string& path) = 0;
 };
 
-std::unique_ptr<FrameSink> makeFrameSink(const Options& options);
+// Throws before anything is written when the output cannot be made as asked.
+std::unique_ptr<FrameSink> makeFrameSink(const Options& options,
+                                         const OCIO_NAMESPACE::ConstConfigRcPtr& config);
 
 } // namespace huecast

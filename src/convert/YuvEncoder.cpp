@@ -1,5 +1,6 @@
-// Y'CbCr with BT.709 coefficients, 4:2:0, limited range; the dither comes from an
-// xorshift32 generator seeded by the frame number, so a frame always gives the same bytes.
+// Y'CbCr 4:2:0, limited range: 8-bit BT.709, or 10-bit with the BT.709 or BT.2020 matrix. The
+// dither comes from an xorshift32 generator seeded by the frame number, so a frame always gives
+// the same bytes; at 10 bits it is the same sequence, one 10-bit code value wide.
 #include "convert/YuvEncoder.h"
 
 #include "core/Error.h"
@@ -14,20 +15,32 @@ namespace huecast {
 
 namespace {
 
-constexpr float kr = 0.2126f;
-constexpr float kg = 0.7152f;
-constexpr float kb = 0.0722f;
+// Luma weights, the chroma divisors (1 - kb and 1 - kr, each the float nearest its decimal),
+// and each plane's scale, offset and limits in code values.
+struct Coding {
+    float kr, kg, kb;
+    float cbDivisor, crDivisor;
+    float lumaScale, lumaOffset, lumaLow, lumaHigh;
+    float chromaScale, chromaOffset, chromaLow, chromaHigh;
+};
 
-float lumaOf(const float* p) { return p[2] * kb + (p[0] * kr + p[1] * kg); }
+constexpr Coding bt709Bits8{0.2126f, 0.7152f, 0.0722f, 0.9278f, 0.7874f, 219.0f, 16.0f,
+                            16.0f,   235.0f,  112.0f,  128.0f,  16.0f,   240.0f};
+constexpr Coding bt709Bits10{0.2126f, 0.7152f, 0.0722f, 0.9278f, 0.7874f, 876.0f, 64.0f,
+                             64.0f,   940.0f,  448.0f,  512.0f,  64.0f,   960.0f};
+constexpr Coding bt2020Bits10{0.2627f, 0.6780f, 0.0593f, 0.9407f, 0.7373f, 876.0f, 64.0f,
+                              64.0f,   940.0f,  448.0f,  512.0f,  64.0f,   960.0f};
+
+float lumaOf(const Coding& c, const float* p) { return p[2] * c.kb + (p[0] * c.kr + p[1] * c.kg); }
 
 // Round half away from zero, then limit; not-a-number ends at the lower limit.
-uint8_t toCode(float value, float low, float high) {
+template <class Sample> Sample toCode(float value, float low, float high) {
     float rounded = std::round(value);
     if (!(rounded >= low))
         rounded = low;
     if (rounded > high)
         rounded = high;
-    return static_cast<uint8_t>(rounded);
+    return static_cast<Sample>(rounded);
 }
 
 // One xorshift32 step is linear over GF(2): a 32x32 bit matrix, stored as the images of the 32
@@ -107,33 +120,36 @@ private:
 };
 
 // Undithered luma, several pixels at a time: clamping before rounding gives the same
-// byte, and on [16, 235] adding one half and truncating rounds half away from zero.
-void encodeLumaFast(const float* rgb, size_t pixelCount, uint8_t* luma) {
+// code, and on a positive range adding one half and truncating rounds half away from zero.
+template <class Sample>
+void encodeLumaFast(const Coding& c, const float* rgb, size_t pixelCount, Sample* luma) {
     for (size_t i = 0; i < pixelCount; ++i) {
         const float* p = rgb + 3 * i;
-        float v = (p[2] * kb + (p[0] * kr + p[1] * kg)) * 219.0f + 16.0f;
-        v = v >= 16.0f ? v : 16.0f;
-        v = v <= 235.0f ? v : 235.0f;
-        luma[i] = static_cast<uint8_t>(static_cast<int32_t>(v + 0.5f));
+        float v = (p[2] * c.kb + (p[0] * c.kr + p[1] * c.kg)) * c.lumaScale + c.lumaOffset;
+        v = v >= c.lumaLow ? v : c.lumaLow;
+        v = v <= c.lumaHigh ? v : c.lumaHigh;
+        luma[i] = static_cast<Sample>(static_cast<int32_t>(v + 0.5f));
     }
 }
 
 // Rows [firstRow, endRow) of the dithered luma plane; generator stands at firstRow's draws.
-void encodeLumaDithered(const float* rgb, size_t width, size_t firstRow, size_t endRow,
-                        DitherGenerator& generator, uint8_t* luma) {
+template <class Sample>
+void encodeLumaDithered(const Coding& c, const float* rgb, size_t width, size_t firstRow,
+                        size_t endRow, DitherGenerator& generator, Sample* luma) {
     DitherWalk walk;
     for (size_t row = firstRow; row < endRow; ++row) {
         walk.start(generator);
         for (size_t i = row * width; i < (row + 1) * width; ++i) {
-            const float value = lumaOf(rgb + 3 * i) * 219.0f + 16.0f;
-            luma[i] = toCode(value + walk.step(generator), 16.0f, 235.0f);
+            const float value = lumaOf(c, rgb + 3 * i) * c.lumaScale + c.lumaOffset;
+            luma[i] = toCode<Sample>(value + walk.step(generator), c.lumaLow, c.lumaHigh);
         }
     }
 }
 
 // Chroma rows [firstRow, endRow); generator, when dithering, stands at firstRow's draws.
-void encodeChroma(const float* rgb, size_t width, size_t height, size_t firstRow, size_t endRow,
-                  DitherGenerator* generator, uint8_t* cb, uint8_t* cr) {
+template <class Sample>
+void encodeChroma(const Coding& c, const float* rgb, size_t width, size_t height, size_t firstRow,
+                  size_t endRow, DitherGenerator* generator, Sample* cb, Sample* cr) {
     const size_t chromaWidth = (width + 1) / 2;
     DitherWalk walk;
     for (size_t i = firstRow; i < endRow; ++i) {
@@ -146,7 +162,7 @@ void encodeChroma(const float* rgb, size_t width, size_t height, size_t firstRow
             for (size_t y = 2 * i; y < std::min(2 * i + 2, height); ++y) {
                 for (size_t x = 2 * j; x < std::min(2 * j + 2, width); ++x) {
                     const float* p = rgb + 3 * (y * width + x);
-                    const float luma = lumaOf(p);
+                    const float luma = lumaOf(c, p);
                     cbSum += p[2] - luma;
                     crSum += p[0] - luma;
                     ++count;
@@ -154,39 +170,34 @@ void encodeChroma(const float* rgb, size_t width, size_t height, size_t firstRow
             }
             const auto n = static_cast<float>(count);
             const size_t at = i * chromaWidth + j;
-            float cbValue = (cbSum * 112.0f) / (n * 0.9278f) + 128.0f;
+            float cbValue = (cbSum * c.chromaScale) / (n * c.cbDivisor) + c.chromaOffset;
             if (generator)
                 cbValue += walk.step(*generator);
-            cb[at] = toCode(cbValue, 16.0f, 240.0f);
-            float crValue = (crSum * 112.0f) / (n * 0.7874f) + 128.0f;
+            cb[at] = toCode<Sample>(cbValue, c.chromaLow, c.chromaHigh);
+            float crValue = (crSum * c.chromaScale) / (n * c.crDivisor) + c.chromaOffset;
             if (generator)
                 crValue += walk.step(*generator);
-            cr[at] = toCode(crValue, 16.0f, 240.0f);
+            cr[at] = toCode<Sample>(crValue, c.chromaLow, c.chromaHigh);
         }
     }
 }
 
-} // namespace
-
-void encodeLumaScalar(const float* rgb, size_t pixelCount, uint8_t* luma) {
-    for (size_t i = 0; i < pixelCount; ++i)
-        luma[i] = toCode(lumaOf(rgb + 3 * i) * 219.0f + 16.0f, 16.0f, 235.0f);
-}
-
-std::vector<uint8_t> encodeYuvFrame(const float* rgb, int width, int height, int32_t frameNumber,
-                                    bool dither) {
+// The three planes, one after another, as codes of one sample each.
+template <class Sample>
+std::vector<Sample> encodePlanes(const Coding& c, const float* rgb, int width, int height,
+                                 int32_t frameNumber, bool dither) {
     const auto w = static_cast<size_t>(width);
     const auto h = static_cast<size_t>(height);
     const size_t lumaSize = w * h;
     const size_t chromaSize = ((w + 1) / 2) * ((h + 1) / 2);
-    std::vector<uint8_t> bytes(lumaSize + 2 * chromaSize);
-    uint8_t* luma = bytes.data();
-    uint8_t* cb = luma + lumaSize;
-    uint8_t* cr = cb + chromaSize;
+    std::vector<Sample> samples(lumaSize + 2 * chromaSize);
+    Sample* luma = samples.data();
+    Sample* cb = luma + lumaSize;
+    Sample* cr = cb + chromaSize;
 
     // Rows go to bands of the shared pool; each dithered band starts its generator where the
     // sequential order of draws would stand: 2 + 2w draws per luma row, then 2 + 4cw per chroma
-    // row, so every byte is the same as one pass from the top.
+    // row, so every code is the same as one pass from the top.
     const size_t chromaWidth = (w + 1) / 2;
     const size_t lumaDraws = 2 + 2 * w;
     const size_t chromaDraws = 2 + 4 * chromaWidth;
@@ -194,32 +205,86 @@ std::vector<uint8_t> encodeYuvFrame(const float* rgb, int width, int height, int
         const auto firstRow = static_cast<size_t>(first);
         const auto endRow = static_cast<size_t>(end);
         if (!dither) {
-            encodeLumaFast(rgb + 3 * firstRow * w, (endRow - firstRow) * w, luma + firstRow * w);
+            encodeLumaFast(c, rgb + 3 * firstRow * w, (endRow - firstRow) * w, luma + firstRow * w);
             return;
         }
         DitherGenerator generator(frameNumber);
         generator.skip(static_cast<uint64_t>(firstRow) * lumaDraws);
-        encodeLumaDithered(rgb, w, firstRow, endRow, generator, luma);
+        encodeLumaDithered(c, rgb, w, firstRow, endRow, generator, luma);
     });
     const auto chromaHeight = static_cast<int32_t>((h + 1) / 2);
     forEachRowBand(chromaHeight, [&](int32_t first, int32_t end) {
         const auto firstRow = static_cast<size_t>(first);
         const auto endRow = static_cast<size_t>(end);
         if (!dither) {
-            encodeChroma(rgb, w, h, firstRow, endRow, nullptr, cb, cr);
+            encodeChroma(c, rgb, w, h, firstRow, endRow, static_cast<DitherGenerator*>(nullptr), cb,
+                         cr);
             return;
         }
         DitherGenerator generator(frameNumber);
         generator.skip(static_cast<uint64_t>(h) * lumaDraws +
                        static_cast<uint64_t>(firstRow) * chromaDraws);
-        encodeChroma(rgb, w, h, firstRow, endRow, &generator, cb, cr);
+        encodeChroma(c, rgb, w, h, firstRow, endRow, &generator, cb, cr);
     });
+    return samples;
+}
+
+// The stream's bytes for 10-bit codes in three planes: little-endian 16-bit words, the codes in
+// the low bits (yuv420p10le), or the luma plane then Cb and Cr interleaved in one plane, the codes
+// in the high bits (p010le).
+std::vector<uint8_t> packTenBit(const std::vector<uint16_t>& planes, size_t lumaSize,
+                                YuvFormat format) {
+    std::vector<uint8_t> bytes(2 * planes.size());
+    const auto put = [&](size_t at, uint16_t word) {
+        bytes[2 * at] = static_cast<uint8_t>(word & 0xFFu);
+        bytes[2 * at + 1] = static_cast<uint8_t>(word >> 8);
+    };
+    if (format == YuvFormat::yuv420p10le) {
+        for (size_t i = 0; i < planes.size(); ++i)
+            put(i, planes[i]);
+        return bytes;
+    }
+    const size_t chromaSize = (planes.size() - lumaSize) / 2;
+    for (size_t i = 0; i < lumaSize; ++i)
+        put(i, static_cast<uint16_t>(planes[i] << 6));
+    for (size_t k = 0; k < chromaSize; ++k) {
+        put(lumaSize + 2 * k, static_cast<uint16_t>(planes[lumaSize + k] << 6));
+        put(lumaSize + 2 * k + 1, static_cast<uint16_t>(planes[lumaSize + chromaSize + k] << 6));
+    }
     return bytes;
 }
 
-void writeYuvFrame(const FloatFrame& frame, int32_t frameNumber, bool dither) {
-    const std::vector<uint8_t> bytes = encodeYuvFrame(framePixels(frame), frame.spec().width,
-                                                      frame.spec().height, frameNumber, dither);
+} // namespace
+
+void encodeLumaScalar(const float* rgb, size_t pixelCount, uint8_t* luma) {
+    for (size_t i = 0; i < pixelCount; ++i)
+        luma[i] = toCode<uint8_t>(lumaOf(bt709Bits8, rgb + 3 * i) * 219.0f + 16.0f, 16.0f, 235.0f);
+}
+
+std::vector<uint8_t> encodeYuvFrame(const float* rgb, int width, int height, int32_t frameNumber,
+                                    bool dither) {
+    return encodePlanes<uint8_t>(bt709Bits8, rgb, width, height, frameNumber, dither);
+}
+
+std::vector<uint16_t> encodeTenBitPlanes(const float* rgb, int width, int height,
+                                         int32_t frameNumber, bool dither, YuvMatrix matrix) {
+    const Coding& coding = matrix == YuvMatrix::bt2020 ? bt2020Bits10 : bt709Bits10;
+    return encodePlanes<uint16_t>(coding, rgb, width, height, frameNumber, dither);
+}
+
+std::vector<uint8_t> encodeYuvStreamFrame(const float* rgb, int width, int height,
+                                          int32_t frameNumber, bool dither,
+                                          const YuvStream& stream) {
+    if (stream.format == YuvFormat::yuv420p)
+        return encodeYuvFrame(rgb, width, height, frameNumber, dither);
+    return packTenBit(encodeTenBitPlanes(rgb, width, height, frameNumber, dither, stream.matrix),
+                      static_cast<size_t>(width) * static_cast<size_t>(height), stream.format);
+}
+
+void writeYuvFrame(const FloatFrame& frame, int32_t frameNumber, bool dither,
+                   const YuvStream& stream) {
+    const std::vector<uint8_t> bytes = encodeYuvStreamFrame(
+        framePixels(frame), frame.spec().width, frame.spec().height, frameNumber, dither, stream);
     std::FILE* out = standardOutput();
     if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
         std::fflush(out) != 0)

@@ -17,6 +17,9 @@ struct FrameSize {
 enum class Command { probe, convert, config, version };
 enum class InputKind { files, standardInput };
 enum class OutputKind { yuv, openExr };
+// 8-bit I420, or 10-bit 4:2:0 as three 16-bit planes (low bits) or as luma and interleaved
+// chroma (high bits).
+enum class YuvFormat { yuv420p, yuv420p10le, p010le };
 
 // Filled by the parser word by word, so it can hold both inputs or both outputs until the parser
 // refuses that; an accepted convert line has one input (inputPath or stdinSize) and one output
@@ -24,6 +27,7 @@ enum class OutputKind { yuv, openExr };
 struct Options {
     Command command = Command::convert;
     bool outYuv = false;
+    YuvFormat yuvFormat = YuvFormat::yuv420p;
     bool dither = true;
     int32_t frameCount = 0;
     int32_t progressFd = -1;

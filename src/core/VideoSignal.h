@@ -1,0 +1,34 @@
+// The video signal a display colour space carries, in the names an encoder takes.
+#pragma once
+
+#include <OpenColorIO/OpenColorIO.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace huecast {
+
+// ffmpeg's names for color_primaries, color_trc, colorspace and color_range; an empty field is
+// one the configuration does not say.
+struct VideoSignal {
+    std::string primaries;
+    std::string transfer;
+    std::string matrix;
+    std::string range;
+    bool operator==(const VideoSignal&) const = default;
+};
+
+// The signal of a display colour space with this colour interop id ("pq_rec2020_display",
+// namespaced ids such as "ocio:..." included). The matrix is BT.2020 non-constant-luminance
+// for Rec.2020 primaries and BT.709 otherwise, the range always limited: that is how huecast
+// encodes.
+VideoSignal videoSignalOfInteropId(std::string_view interopId);
+
+// The signal of a 10-bit stream of the display/view, or none when its colour space is not
+// one a video stream carries: scene-referred, data, or an encoding other than SDR or HDR video
+// (extended-range edr-video). Throws the library's exception for an unknown display or view.
+std::optional<VideoSignal> displayVideoSignal(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
+                                              const char* display, const char* view);
+
+} // namespace huecast
