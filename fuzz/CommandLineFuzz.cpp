@@ -29,7 +29,8 @@ void checkAccepted(const Options& options) {
     require(options.progressFd == -1 || options.progressFd > 0);
     // Only the options of the command itself are set.
     require(options.command == Command::config || (options.colorSpace.empty() && !options.check));
-    require(options.command == Command::convert || options.looks.empty());
+    require(options.command == Command::convert ||
+            (options.looks.empty() && options.yuvFormat == YuvFormat::yuv420p));
     if (options.command == Command::version) {
         Options alone;
         alone.command = Command::version;
@@ -50,6 +51,7 @@ void checkAccepted(const Options& options) {
     require(!options.stdinSize || (positive(*options.stdinSize) && options.frameCount > 0));
     require(options.stdinSize || options.frameCount == 0);
     require(options.outYuv != !options.outFloatDir.empty());
+    require(options.outYuv || options.yuvFormat == YuvFormat::yuv420p);
     require(!options.outputSize || positive(*options.outputSize));
     require(!(options.outYuv && options.progressFd == 1));
     require(options.cccid.empty() || !options.lookFile.empty());

@@ -283,7 +283,9 @@ void makeCommandLineSeeds(const fs::path& dir) {
          {"probe-config", {"probe", "a.exr", "--config", "c.ocio", "--json"}},
          {"config-every-option",
           {"config", "--json", "--config", "ocio://default", "--colorspace", "ACEScg", "--check"}},
-         {"version", {"--version"}}});
+         {"version", {"--version"}},
+         {"convert-ten-bit",
+          {"convert", "--input", "a.exr", "--out-yuv", "-", "--yuv-format", "p010le"}}});
 }
 
 // The pattern first, then names to match against it.

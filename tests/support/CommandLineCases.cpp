@@ -32,7 +32,7 @@ void PrintTo(const Options& o, std::ostream* out) {
          << " outFloatDir=" << std::quoted(o.outFloatDir) << " config=" << std::quoted(o.config)
          << " display=" << std::quoted(o.display) << " view=" << std::quoted(o.view)
          << " looks=" << std::quoted(o.looks) << " colorSpace=" << std::quoted(o.colorSpace)
-         << " check=" << o.check << '}';
+         << " check=" << o.check << " yuvFormat=" << static_cast<int>(o.yuvFormat) << '}';
 }
 
 namespace test {
@@ -113,6 +113,16 @@ std::vector<CommandLineCase> allCases() {
                 unknownOption),
         refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--check"}, missingValue),
         refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--look"}, missingValue),
+        refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--yuv-format", "yuv420p10"},
+                unknownYuvFormat),
+        refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--yuv-format", "P010LE"},
+                unknownYuvFormat),
+        refused({"convert", "--input", "a.exr", "--out-float", "d", "--yuv-format", "p010le"},
+                yuvFormatWithoutYuv),
+        // Even the default format names a YUV stream that the line does not write.
+        refused({"convert", "--input", "a.exr", "--out-float", "d", "--yuv-format", "yuv420p"},
+                yuvFormatWithoutYuv),
+        refused({"probe", "a.exr", "--json", "--yuv-format", "p010le"}, unknownProbeOption),
         refused({"convert"}, notOneInputMode),
         refused({"convert", "--input", "a.exr"}, notOneOutputMode),
         refused({"convert", "--input", "a.exr", "--out-yuv", "out.yuv"}, unknownOption),
@@ -192,6 +202,21 @@ std::vector<CommandLineCase> allCases() {
                      o.looks = "";
                      o.colorSpace = "";
                      o.check = false;
+                     o.yuvFormat = YuvFormat::yuv420p;
+                 }),
+        accepted({"convert", "--yuv-format", "yuv420p10le", "--stdin-float", "3x3", "--frames", "1",
+                  "--out-yuv", "-"},
+                 [](Options& o) {
+                     o.outYuv = true;
+                     o.yuvFormat = YuvFormat::yuv420p10le;
+                     o.stdinSize = FrameSize{3, 3};
+                     o.frameCount = 1;
+                 }),
+        accepted({"convert", "--input", "a.exr", "--out-yuv", "-", "--yuv-format", "p010le"},
+                 [](Options& o) {
+                     o.outYuv = true;
+                     o.yuvFormat = YuvFormat::p010le;
+                     o.inputPath = "a.exr";
                  }),
         accepted({"convert", "--input", "a.exr", "--out-yuv", "-", "--look", "+grade, -warm",
                   "--look-file", "look.cc"},
