@@ -78,16 +78,29 @@ std::vector<float> ditherOffsets(uint32_t state, size_t w, size_t h) {
     return offsets;
 }
 
-// The exact value of every byte before dither and rounding, laid out like the frame: luma per
+// A stream's coefficients and code ranges: luma weights, then per plane scale, offset and the
+// highest code; the lowest code is the offset of the luma plane.
+struct Rules {
+    double kr, kb;
+    double lumaScale, lumaLow, lumaHigh;
+    double chromaScale, chromaOffset, chromaHigh;
+};
+constexpr Rules bt709Bits8{0.2126, 0.0722, 219.0, 16.0, 235.0, 112.0, 128.0, 240.0};
+constexpr Rules bt709Bits10{0.2126, 0.0722, 876.0, 64.0, 940.0, 448.0, 512.0, 960.0};
+constexpr Rules bt2020Bits10{0.2627, 0.0593, 876.0, 64.0, 940.0, 448.0, 512.0, 960.0};
+
+// The exact value of every code before dither and rounding, laid out like the frame: luma per
 // pixel, and chroma from the mean colour difference over each 2 × 2 block clipped to the image.
-std::vector<double> exactValues(const std::vector<float>& rgb, size_t w, size_t h) {
+std::vector<double> exactValues(const std::vector<float>& rgb, size_t w, size_t h,
+                                const Rules& r = bt709Bits8) {
     const size_t cw = (w + 1) / 2, ch = (h + 1) / 2;
     const auto pixel = [&](size_t x, size_t y) { return &rgb[3 * (y * w + x)]; };
-    const auto luma = [](const float* p) { return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]; };
+    const double kg = 1.0 - r.kr - r.kb;
+    const auto luma = [&](const float* p) { return r.kr * p[0] + kg * p[1] + r.kb * p[2]; };
     std::vector<double> values(w * h + 2 * cw * ch);
     for (size_t y = 0; y < h; ++y)
         for (size_t x = 0; x < w; ++x)
-            values[y * w + x] = 219.0 * luma(pixel(x, y)) + 16.0;
+            values[y * w + x] = r.lumaScale * luma(pixel(x, y)) + r.lumaLow;
     for (size_t i = 0; i < ch; ++i) {
         for (size_t j = 0; j < cw; ++j) {
             double blue = 0.0, red = 0.0, count = 0.0;
@@ -99,8 +112,10 @@ std::vector<double> exactValues(const std::vector<float>& rgb, size_t w, size_t 
                     count += 1.0;
                 }
             }
-            values[w * h + i * cw + j] = 112.0 * (blue / count) / 0.9278 + 128.0;
-            values[w * h + cw * ch + i * cw + j] = 112.0 * (red / count) / 0.7874 + 128.0;
+            values[w * h + i * cw + j] =
+                r.chromaScale * (blue / count) / (1.0 - r.kb) + r.chromaOffset;
+            values[w * h + cw * ch + i * cw + j] =
+                r.chromaScale * (red / count) / (1.0 - r.kr) + r.chromaOffset;
         }
     }
     return values;
@@ -110,25 +125,28 @@ std::vector<double> exactValues(const std::vector<float>& rgb, size_t w, size_t 
 // for inputs of a few units the encoder's rounding errors stay well below it.
 constexpr double undecidedWithin = 1e-3;
 
-// The lowest and highest byte a value may become: rounded and limited to 16..high (not-a-number
-// to 16), with both neighbours allowed when the value lies within undecidedWithin of a half.
-std::pair<int, int> allowedBytes(double value, double high) {
+// The lowest and highest code a value may become: rounded and limited to low..high (not-a-number
+// to low), with both neighbours allowed when the value lies within undecidedWithin of a half.
+std::pair<int, int> allowedBytes(double value, double low, double high) {
     if (std::isnan(value))
-        return {16, 16};
-    const auto limit = [&](double v) { return static_cast<int>(std::clamp(v, 16.0, high)); };
+        return {static_cast<int>(low), static_cast<int>(low)};
+    const auto limit = [&](double v) { return static_cast<int>(std::clamp(v, low, high)); };
     return {limit(std::round(value - undecidedWithin)), limit(std::round(value + undecidedWithin))};
 }
 
-// Checks every byte of an encoded frame against the rules, the dither offsets given or none;
-// returns how many bytes lay so close to a half that either neighbour passed.
-size_t expectFollowsTheRules(const std::vector<uint8_t>& frame, const std::vector<float>& rgb,
-                             size_t w, size_t h, const std::vector<float>* offsets) {
-    const std::vector<double> exact = exactValues(rgb, w, h);
+// Checks every code of an encoded frame against the rules, the dither offsets given or none;
+// returns how many codes lay so close to a half that either neighbour passed.
+template <class Sample>
+size_t expectFollowsTheRules(const std::vector<Sample>& frame, const std::vector<float>& rgb,
+                             size_t w, size_t h, const std::vector<float>* offsets,
+                             const Rules& rules = bt709Bits8) {
+    const std::vector<double> exact = exactValues(rgb, w, h, rules);
     EXPECT_EQ(frame.size(), exact.size());
     size_t undecided = 0;
     for (size_t k = 0; k < std::min(frame.size(), exact.size()); ++k) {
         const double dither = offsets ? (*offsets)[k] : 0.0;
-        const auto [low, high] = allowedBytes(exact[k] + dither, k < w * h ? 235.0 : 240.0);
+        const auto [low, high] = allowedBytes(exact[k] + dither, rules.lumaLow,
+                                              k < w * h ? rules.lumaHigh : rules.chromaHigh);
         undecided += low != high ? 1 : 0;
         if (frame[k] < low || frame[k] > high) {
             ADD_FAILURE() << "byte " << k << " is " << int(frame[k]) << ", expected " << low
@@ -172,21 +190,27 @@ std::vector<float> solid(int w, int h, float r, float g, float b) {
     return rgb;
 }
 
-TEST(YuvEncoder, FollowsTheRulesOnRandomFrames) {
-    std::mt19937 rng(20240611);
+// Random sizes, the smallest and odd ones, and frames tall enough that luma and chroma rows alike
+// split into several bands, each of which jumps its generator ahead to where one pass from the
+// top would stand.
+std::vector<std::pair<int, int>> testSizes(std::mt19937& rng, int randomCount) {
     std::uniform_int_distribution<int> side(1, 19);
-    std::uniform_int_distribution<int32_t> number(std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max());
     std::vector<std::pair<int, int>> sizes{{1, 1}, {3, 3}, {1, 7}, {7, 1}, {2, 2}, {64, 9}};
-    for (int k = 0; k < 200; ++k)
+    for (int k = 0; k < randomCount; ++k)
         sizes.emplace_back(side(rng), side(rng));
-    // Tall enough that luma and chroma rows alike split into several bands, each of which jumps
-    // its generator ahead to where one pass from the top would stand.
     const std::pair<int, int> tall[] = {{5, 101}, {33, 257}, {1, 199}, {63, 127}};
     for (const auto& [w, h] : tall) {
-        ASSERT_GT(planRowBands((h + 1) / 2, 2).size(), 1u) << w << "x" << h;
+        EXPECT_GT(planRowBands((h + 1) / 2, 2).size(), 1u) << w << "x" << h;
         sizes.emplace_back(w, h);
     }
+    return sizes;
+}
+
+TEST(YuvEncoder, FollowsTheRulesOnRandomFrames) {
+    std::mt19937 rng(20240611);
+    std::uniform_int_distribution<int32_t> number(std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max());
+    const std::vector<std::pair<int, int>> sizes = testSizes(rng, 200);
     size_t undecided = 0, bytes = 0;
     for (const auto& [w, h] : sizes) {
         const std::vector<float> rgb = randomFrame(rng, w, h);
@@ -339,6 +363,97 @@ TEST(YuvEncoder, DitherIsSmallAndDeterministic) {
         EXPECT_NE(plain, dithered);
         EXPECT_EQ(encode(rgb, w, h, k, true), dithered);
         EXPECT_NE(encode(rgb, w, h, k + 1, true), dithered);
+    }
+}
+
+// The 10-bit streams follow the same rules at four times the scale, with the matrix of the
+// display's signal, and the same dither one code wide.
+TEST(YuvEncoder, TenBitCodesFollowTheRulesOfTheirMatrix) {
+    std::mt19937 rng(1701);
+    std::uniform_int_distribution<int32_t> number(-5000, 5000);
+    const std::pair<YuvMatrix, Rules> matrices[] = {{YuvMatrix::bt709, bt709Bits10},
+                                                    {YuvMatrix::bt2020, bt2020Bits10}};
+    for (const auto& [matrix, rules] : matrices) {
+        size_t undecided = 0, codes = 0;
+        for (const auto& [w, h] : testSizes(rng, 60)) {
+            const std::vector<float> rgb = randomFrame(rng, w, h);
+            const int32_t frameNumber = number(rng);
+            SCOPED_TRACE(testing::Message()
+                         << (matrix == YuvMatrix::bt2020 ? "BT.2020 " : "BT.709 ") << w << "x" << h
+                         << " frame " << frameNumber);
+            const auto uw = static_cast<size_t>(w), uh = static_cast<size_t>(h);
+            const std::vector<float> offsets = ditherOffsets(seedFor(frameNumber), uw, uh);
+            for (const bool dither : {false, true}) {
+                const std::vector<uint16_t> frame =
+                    encodeTenBitPlanes(rgb.data(), w, h, frameNumber, dither, matrix);
+                undecided +=
+                    expectFollowsTheRules(frame, rgb, uw, uh, dither ? &offsets : nullptr, rules);
+                codes += frame.size();
+                if (testing::Test::HasFailure())
+                    return;
+            }
+        }
+        EXPECT_LT(undecided * 100, codes) << undecided << " of " << codes << " codes undecided";
+    }
+}
+
+TEST(YuvEncoder, TenBitKnownColoursWithoutDither) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct ColourCase {
+        const char* name;
+        YuvMatrix matrix;
+        float r, g, b;
+        uint16_t y, cb, cr;
+    };
+    // Full-intensity bars of both matrices, as broadcast tables give them in 10 bits.
+    const ColourCase cases[] = {
+        {"black", YuvMatrix::bt2020, 0, 0, 0, 64, 512, 512},
+        {"white", YuvMatrix::bt2020, 1, 1, 1, 940, 512, 512},
+        {"709 red", YuvMatrix::bt709, 1, 0, 0, 250, 409, 960},
+        {"709 green", YuvMatrix::bt709, 0, 1, 0, 691, 167, 105},
+        {"709 blue", YuvMatrix::bt709, 0, 0, 1, 127, 960, 471},
+        {"2020 red", YuvMatrix::bt2020, 1, 0, 0, 294, 387, 960},
+        {"2020 green", YuvMatrix::bt2020, 0, 1, 0, 658, 189, 100},
+        {"2020 blue", YuvMatrix::bt2020, 0, 0, 1, 116, 960, 476},
+        {"above one", YuvMatrix::bt2020, 3, 3, 3, 940, 512, 512},
+        {"NaN", YuvMatrix::bt709, nan, 0.5f, 0.5f, 64, 64, 64},
+    };
+    for (const ColourCase& c : cases) {
+        const std::vector<float> rgb = solid(2, 2, c.r, c.g, c.b);
+        EXPECT_EQ(encodeTenBitPlanes(rgb.data(), 2, 2, 0, false, c.matrix),
+                  (std::vector<uint16_t>{c.y, c.y, c.y, c.y, c.cb, c.cr}))
+            << c.name;
+    }
+}
+
+TEST(YuvEncoder, StreamFormatsLayOutTheSameCodes) {
+    std::mt19937 rng(5);
+    for (const auto& [w, h] : {std::pair{3, 3}, std::pair{6, 4}, std::pair{7, 33}}) {
+        const std::vector<float> rgb = randomFrame(rng, w, h);
+        const auto pixels = static_cast<size_t>(w * h);
+        const size_t chroma = static_cast<size_t>(((w + 1) / 2) * ((h + 1) / 2));
+        const std::vector<uint16_t> codes =
+            encodeTenBitPlanes(rgb.data(), w, h, 7, true, YuvMatrix::bt2020);
+        const auto word = [](const std::vector<uint8_t>& bytes, size_t at) {
+            return static_cast<uint16_t>(bytes[2 * at] | bytes[2 * at + 1] << 8);
+        };
+        const std::vector<uint8_t> planar = encodeYuvStreamFrame(
+            rgb.data(), w, h, 7, true, {YuvFormat::yuv420p10le, YuvMatrix::bt2020});
+        const std::vector<uint8_t> p010 =
+            encodeYuvStreamFrame(rgb.data(), w, h, 7, true, {YuvFormat::p010le, YuvMatrix::bt2020});
+        ASSERT_EQ(planar.size(), 2 * codes.size());
+        ASSERT_EQ(p010.size(), 2 * codes.size());
+        for (size_t i = 0; i < codes.size(); ++i)
+            ASSERT_EQ(word(planar, i), codes[i]) << "sample " << i;
+        for (size_t i = 0; i < pixels; ++i)
+            ASSERT_EQ(word(p010, i), codes[i] << 6) << "luma " << i;
+        for (size_t k = 0; k < chroma; ++k) {
+            ASSERT_EQ(word(p010, pixels + 2 * k), codes[pixels + k] << 6) << "Cb " << k;
+            ASSERT_EQ(word(p010, pixels + 2 * k + 1), codes[pixels + chroma + k] << 6)
+                << "Cr " << k;
+        }
+        EXPECT_EQ(encodeYuvStreamFrame(rgb.data(), w, h, 7, true, {}),
+                  encodeYuvFrame(rgb.data(), w, h, 7, true));
     }
 }
 
