@@ -13,8 +13,8 @@ Usage:
       Prints the URI of every built-in configuration, one a line, in the registry's order.
   config_reader.py look-pixels CONFIG SOURCE DISPLAY VIEW LOOKS WIDTH HEIGHT IN OUT
       Applies LookTransform(SOURCE to SOURCE, LOOKS) then DisplayViewTransform(SOURCE, DISPLAY,
-      VIEW), as one group, to the planar float32 G, B, R frame in IN and writes interleaved
-      float32 RGB to OUT.
+      VIEW), as one group, to the planar G, B, R frame of native float32 in IN and writes
+      interleaved float32 RGB to OUT.
   config_reader.py file-rule CONFIG PATH
       Prints the colour space of the first file rule matching PATH, or nothing when only the
       default rule matches.
@@ -84,11 +84,16 @@ def problems_of(config):
         config.validate()
     except LIBRARY_ERRORS as error:
         found.append(problem("config", config.getName(), str(error)))
+    # Views are shown from scene-linear; a configuration without that role is looked at from its
+    # first colour space instead, so that the missing role is not blamed on every view.
+    if config.hasRole(OCIO.ROLE_SCENE_LINEAR):
+        source = OCIO.ROLE_SCENE_LINEAR
+    else:
+        source = next(iter(config.getColorSpaceNames(OCIO.SEARCH_REFERENCE_SPACE_ALL,
+                                                     OCIO.COLORSPACE_ALL)))
     for display in config.getDisplaysAll():
         for view, _ in views_of(config, display):
-            transform = OCIO.DisplayViewTransform(
-                src=OCIO.ROLE_SCENE_LINEAR, display=display, view=view
-            )
+            transform = OCIO.DisplayViewTransform(src=source, display=display, view=view)
             message = processor_problem(config, transform)
             if message is not None:
                 found.append(problem("view", view, message, display))
@@ -123,6 +128,48 @@ def problems_of(config):
     return found
 
 
+# The curve and primaries parts of the Color Interop Forum's display ids ("pq_rec2020_display"),
+# in ffmpeg's names (color_trc, color_primaries). Gamma 2.6 and D60 white have no ffmpeg name.
+INTEROP_TRANSFERS = {
+    "srgb": "iec61966-2-1",
+    "g22": "gamma22",
+    "g24": "bt709",  # BT.1886, which video tags as BT.709
+    "pq": "smpte2084",
+    "hlg": "arib-std-b67",
+}
+INTEROP_PRIMARIES = {
+    "rec709": "bt709",
+    "rec2020": "bt2020",
+    "p3d65": "smpte432",
+    "p3dci": "smpte431",
+}
+
+
+def video_signal(config, display):
+    """What a 10-bit YUV stream of the display's default view carries, or None when no video
+    stream can: the view's colour space must be display-referred, not data, and not encoded as
+    anything but SDR or HDR video (no encoding says nothing against it). Primaries and transfer
+    come from its interop id; either is None where the id does not say."""
+    view = config.getDefaultView(display)
+    space = config.getColorSpace(config.getResolvedDisplayViewColorSpaceName(display, view))
+    if (
+        space is None
+        or space.getReferenceSpaceType() != OCIO.REFERENCE_SPACE_DISPLAY
+        or space.isData()
+        or space.getEncoding() not in ("", "sdr-video", "hdr-video")
+    ):
+        return None
+    parts = re.fullmatch(r"([a-z0-9]+)_([a-z0-9]+)_display", space.getInteropID())
+    transfer, primaries = parts.groups() if parts else (None, None)
+    primaries = INTEROP_PRIMARIES.get(primaries)
+    return {
+        "primaries": primaries,
+        "transfer": INTEROP_TRANSFERS.get(transfer),
+        "matrix": "bt2020nc" if primaries == "bt2020" else "bt709",
+        "range": "tv",
+    }
+
+
 def for_color_space(config, name):
     canonical = config.getCanonicalName(name)
     if not canonical:
@@ -147,12 +194,13 @@ def describe(config, color_space=None, check=False):
         active_views = set(config.getViews(display))
         views = []
         for view, shared in views_of(config, display):
+            transform = config.getDisplayViewTransformName(display, view)
             views.append(
                 {
                     "name": view,
                     "shared": shared,
                     "active": view in active_views,
-                    "viewTransform": text_or_null(config.getDisplayViewTransformName(display, view)),
+                    "viewTransform": text_or_null(transform),
                     "colorSpace": config.getResolvedDisplayViewColorSpaceName(display, view),
                     "looks": text_or_null(config.getDisplayViewLooks(display, view)),
                     "rule": text_or_null(config.getDisplayViewRule(display, view)),
@@ -164,6 +212,7 @@ def describe(config, color_space=None, check=False):
                 "name": display,
                 "active": display in active_displays,
                 "defaultView": config.getDefaultView(display),
+                "videoSignal": video_signal(config, display),
                 "views": views,
             }
         )
@@ -344,7 +393,8 @@ def ociocheck_errors(config, uri):
     writes for people: each section starts with "** Title **"; a failing colour space, look or
     named transform is "NAME -- error" followed by its message indented by a tab; a failing
     display/view pair is an "ERROR: message" line in the place where the pair would be listed;
-    a failed validation is "ERROR:", its message, then "Validation: failed"."""
+    a validation that throws is "ERROR:", its message, then "Validation: failed". Where both
+    directions of a transform fail, the first message is the forward (to-reference) one."""
     run = subprocess.run(
         ["ociocheck", "--iconfig", uri], capture_output=True, text=True, timeout=120
     )
@@ -363,8 +413,8 @@ def ociocheck_errors(config, uri):
             raise Unusable(f"ociocheck printed no {needed} section:\n{run.stdout}{run.stderr}")
 
     found = []
-    # ociocheck goes through every display, and through each display's shared views before its
-    # own; a pair that builds is printed as "(display, view)".
+    # ociocheck goes through every display, active or not, and through each display's shared
+    # views before its own; a pair that builds is printed as "(display, view)".
     pairs = [
         (display, view)
         for display in config.getDisplaysAll()
@@ -391,12 +441,13 @@ def ociocheck_errors(config, uri):
                 found.append(problem(kind, line[: -len(" -- error")], message[1:]))
 
     validation = sections["Validation"]
-    if "Validation: failed" in validation:
+    if "Validation: passed" not in validation and "Validation: failed" not in validation:
+        raise Unusable(f"ociocheck gave no verdict on validation:\n{run.stdout}")
+    # It also fails a validation that only logged errors; only a thrown one is a problem here.
+    if "ERROR:" in validation and "Validation: failed" in validation:
         start = validation.index("ERROR:") + 1
         message = "\n".join(validation[start : validation.index("Validation: failed")])
         found.append(problem("config", config.getName(), message))
-    elif "Validation: passed" not in validation:
-        raise Unusable(f"ociocheck gave no verdict on validation:\n{run.stdout}")
     return found
 
 
@@ -428,8 +479,6 @@ def look_pixels(arguments):
     planes = array.array("f")
     with open(in_path, "rb") as file:
         planes.frombytes(file.read())
-    if sys.byteorder != "little":
-        planes.byteswap()
     if len(planes) != 3 * count:
         raise Unusable(f"{in_path} holds {len(planes)} floats, not {3 * count}")
     green, blue, red = planes[:count], planes[count : 2 * count], planes[2 * count :]
@@ -460,11 +509,13 @@ def compare_version(arguments):
     if not project:
         raise Unusable(f"{cmake_lists} sets no project version")
     # Each library as it describes itself: the Python bindings load the same OpenColorIO,
-    # oiiotool the same OpenImageIO, and OpenEXR's pkg-config file comes with its headers.
+    # oiiotool the same OpenImageIO, and OpenEXR's pkg-config file comes with its headers. The
+    # line gives major.minor.patch; OpenImageIO's own version has a fourth part.
+    oiio = command_output(["oiiotool", "--version"]).strip()
     expected = {
         "version": project.group(1),
         "libraries": {
-            "OpenImageIO": command_output(["oiiotool", "--version"]).strip(),
+            "OpenImageIO": ".".join(oiio.split(".")[:3]),
             "OpenColorIO": OCIO.GetVersion(),
             "OpenEXR": command_output(["pkg-config", "--modversion", "OpenEXR"]).strip(),
         },
