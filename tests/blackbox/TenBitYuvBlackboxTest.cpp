@@ -1,0 +1,787 @@
+// The 10-bit YUV streams (--yuv-format yuv420p10le and p010le) read by programs that share no
+// code with huecast: ffmpeg decodes them and encodes and tags real video, ffprobe reads the tags,
+// and the colour library's Python bindings (tests/support/display_signal.py) compute the display
+// values the streams must carry.
+#include "CaseNames.h"
+#include "ChildProcess.h"
+#include "Fixtures.h"
+#include "NoiseSequence.h"
+#include "RunProcess.h"
+#include "TempDir.h"
+
+#include <OpenImageIO/typedesc.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace huecast {
+namespace {
+
+using test::errorLine;
+using test::ProcessOptions;
+using test::ProcessResult;
+using test::runHuecast;
+using test::TempDir;
+
+const std::string sourceDir = HUECAST_SOURCE_DIR;
+const std::string helper = sourceDir + "/tests/support/display_signal.py";
+const std::string studioConfig = "ocio://studio-config-latest";
+
+// A display of the default configuration with its default view, and what its stream must be:
+// ffmpeg's tags (primaries, transfer, matrix, range), zimg's name of the matrix, and the
+// matrix's luma weights.
+struct Display {
+    std::string name;
+    std::string view;
+    std::string tags;
+    std::string zimgMatrix;
+    double kr;
+    double kb;
+};
+
+const Display displays[] = {
+    {"Rec.2100-PQ - Display", "ACES 2.0 - HDR 1000 nits (P3 D65)", "bt2020 smpte2084 bt2020nc tv",
+     "2020_ncl", 0.2627, 0.0593},
+    {"Rec.2100-HLG - Display", "ACES 2.0 - HDR 1000 nits (P3 D65)",
+     "bt2020 arib-std-b67 bt2020nc tv", "2020_ncl", 0.2627, 0.0593},
+    {"Display P3 - Display", "ACES 2.0 - SDR 100 nits (P3 D65)", "smpte432 iec61966-2-1 bt709 tv",
+     "709", 0.2126, 0.0722},
+    {"ST2084-P3-D65 - Display", "ACES 2.0 - HDR 1000 nits (P3 D65)", "smpte432 smpte2084 bt709 tv",
+     "709", 0.2126, 0.0722},
+    {"Rec.1886 Rec.709 - Display", "ACES 2.0 - SDR 100 nits (Rec.709)", "bt709 bt709 bt709 tv",
+     "709", 0.2126, 0.0722},
+};
+const Display& pq = displays[0];
+
+struct Size {
+    int width;
+    int height;
+    std::string text() const { return std::to_string(width) + "x" + std::to_string(height); }
+    size_t pixels() const { return static_cast<size_t>(width) * static_cast<size_t>(height); }
+    size_t chromaPixels() const {
+        return static_cast<size_t>((width + 1) / 2) * static_cast<size_t>((height + 1) / 2);
+    }
+};
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& word : words)
+        line += (line.empty() ? "" : " ") + word;
+    return line;
+}
+
+void expectSuccess(const ProcessResult& result, const std::string& what) {
+    EXPECT_EQ(result.status, 0) << what << "\n" << result.err;
+    EXPECT_EQ(result.signal, 0) << what;
+    EXPECT_EQ(result.err, "") << what;
+}
+
+// What another program writes on standard output, once it has succeeded.
+std::string toolOutput(const std::vector<std::string>& argv,
+                       const std::string& workingDirectory = {},
+                       const std::vector<std::string>& environment = {}) {
+    ProcessOptions options;
+    options.timeLimit = std::chrono::seconds(120);
+    options.workingDirectory = workingDirectory;
+    options.environment = environment;
+    const ProcessResult run = test::runProgram(argv, options);
+    EXPECT_EQ(run.status, 0) << joined(argv) << "\n" << run.err;
+    return run.out;
+}
+
+ProcessResult runConvert(const std::vector<std::string>& args, const std::string& input = {}) {
+    ProcessOptions options;
+    options.input = input;
+    options.timeLimit = std::chrono::seconds(120);
+    std::vector<std::string> all{"convert"};
+    all.insert(all.end(), args.begin(), args.end());
+    return runHuecast(all, options);
+}
+
+std::vector<float> floatsOf(const std::string& bytes) {
+    std::vector<float> values(bytes.size() / sizeof(float));
+    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
+    return values;
+}
+
+std::string bytesOf(const std::vector<float>& values) {
+    return {reinterpret_cast<const char*>(values.data()), values.size() * sizeof(float)};
+}
+
+// ACEScg pixels, packed RGB, whose channels are drawn one by one on a log scale from 2^-8 to 2^4:
+// from near black to highlights, from grey to saturated. With blocks, each 2x2 block (clipped
+// at odd edges) is one colour.
+std::vector<float> sceneFrame(const Size& size, unsigned seed, bool blocks) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> stops(-8.0f, 4.0f);
+    std::vector<float> rgb(3 * size.pixels());
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            float* p = &rgb[3 * static_cast<size_t>(y * size.width + x)];
+            if (blocks && (x % 2 != 0 || y % 2 != 0)) {
+                const float* first =
+                    &rgb[3 * static_cast<size_t>((y & ~1) * size.width + (x & ~1))];
+                std::copy(first, first + 3, p);
+                continue;
+            }
+            for (int c = 0; c < 3; ++c)
+                p[c] = std::exp2(stops(random));
+        }
+    }
+    return rgb;
+}
+
+// Packed RGB frames as huecast reads them from standard input: per frame, planes G, B, R.
+std::string planarInput(const std::vector<float>& rgb, const Size& size) {
+    const size_t n = size.pixels();
+    std::vector<float> planes(rgb.size());
+    for (size_t frame = 0; frame < rgb.size() / (3 * n); ++frame) {
+        const float* in = &rgb[3 * n * frame];
+        float* out = &planes[3 * n * frame];
+        for (size_t i = 0; i < n; ++i) {
+            out[i] = in[3 * i + 1];
+            out[n + i] = in[3 * i + 2];
+            out[2 * n + i] = in[3 * i];
+        }
+    }
+    return bytesOf(planes);
+}
+
+// PyOpenColorIO's display values for packed ACEScg pixels, packed RGB.
+std::vector<float> displayValues(const TempDir& dir, const Display& display,
+                                 const std::vector<float>& scene) {
+    const std::string in = (dir / "scene.rgb").string();
+    const std::string out = (dir / "display.rgb").string();
+    test::writeText(in, bytesOf(scene));
+    toolOutput(
+        {"python3", helper, "pixels", studioConfig, "ACEScg", display.name, display.view, in, out});
+    return floatsOf(test::readBytes(out));
+}
+
+// The config line's tags for a display, "null" when it has none.
+std::string reportedTags(const std::string& configLine, const std::string& display) {
+    std::string tags = toolOutput({"python3", helper, "signal", configLine, display});
+    if (!tags.empty() && tags.back() == '\n')
+        tags.pop_back();
+    return tags;
+}
+
+std::string configLineFile(const TempDir& dir) {
+    const ProcessResult config = runHuecast({"config", "--json"});
+    expectSuccess(config, "config --json");
+    const std::string path = (dir / "config.json").string();
+    test::writeText(path, config.out);
+    return path;
+}
+
+// The code values of a 10-bit stream, per frame the planes Y, Cb, Cr one after another, read
+// from either layout; a word with bits outside its 10 bits, or a code outside the limited
+// range, fails the test.
+std::vector<int> tenBitCodes(const std::string& bytes, const std::string& format,
+                             const Size& size) {
+    const size_t lumaSize = size.pixels();
+    const size_t chromaSize = size.chromaPixels();
+    const size_t frameWords = lumaSize + 2 * chromaSize;
+    std::vector<int> codes;
+    if (bytes.size() % (2 * frameWords) != 0) {
+        ADD_FAILURE() << format << ": " << bytes.size() << " bytes is no whole number of "
+                      << size.text() << " frames";
+        return codes;
+    }
+    const auto word = [&](size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[2 * at])) |
+               static_cast<unsigned>(static_cast<unsigned char>(bytes[2 * at + 1])) << 8;
+    };
+    const bool high = format == "p010le";
+    size_t strayBits = 0, outOfRange = 0;
+    codes.resize(bytes.size() / 2);
+    for (size_t frame = 0; frame < codes.size() / frameWords; ++frame) {
+        const size_t base = frame * frameWords;
+        for (size_t i = 0; i < frameWords; ++i) {
+            // p010le interleaves Cb and Cr in one plane after the luma plane.
+            size_t from = base + i;
+            if (high && i >= lumaSize) {
+                const size_t k = (i - lumaSize) % chromaSize;
+                const size_t plane = (i - lumaSize) / chromaSize;
+                from = base + lumaSize + 2 * k + plane;
+            }
+            const unsigned w = word(from);
+            strayBits += high ? (w & 0x3Fu) != 0 : (w >> 10) != 0;
+            const int code = static_cast<int>(high ? w >> 6 : w & 0x3FFu);
+            outOfRange += code < 64 || code > (i < lumaSize ? 940 : 960);
+            codes[base + i] = code;
+        }
+    }
+    EXPECT_EQ(strayBits, 0u) << format << ": words with bits outside the code";
+    EXPECT_EQ(outOfRange, 0u) << format << ": codes outside the limited range";
+    return codes;
+}
+
+// ffmpeg's reading of a 10-bit stream, as planar G, B, R float frames. zimg (zscale) undoes the
+// matrix and range in float; swscale's float output is about 0.4% short here. Each chroma plane
+// is upsampled alone, by repetition at exactly twice its size and cropped, because swscale
+// stretches an odd frame's (W+1)/2 chroma samples over W pixels.
+std::vector<float> ffmpegDecode(const TempDir& dir, const std::string& stream,
+                                const std::string& format, const Size& size,
+                                const Display& display) {
+    const std::string path = (dir / ("stream." + format)).string();
+    test::writeText(path, stream);
+    const std::string crop =
+        "crop=" + std::to_string(size.width) + ":" + std::to_string(size.height) + ":0:0";
+    const std::string graph =
+        "[0:v]extractplanes=y+u+v[y][u][v];"
+        "[u]scale=2*iw:2*ih:flags=neighbor," +
+        crop + "[cb];[v]scale=2*iw:2*ih:flags=neighbor," + crop +
+        "[cr];[y][cb][cr]mergeplanes=0x001020:yuv444p10le,zscale=matrixin=" + display.zimgMatrix +
+        ":rangein=limited,format=gbrpf32le";
+    return floatsOf(toolOutput({"ffmpeg", "-v", "error", "-f", "rawvideo", "-pix_fmt", format, "-s",
+                                size.text(), "-i", path, "-filter_complex", graph, "-f", "rawvideo",
+                                "-pix_fmt", "gbrpf32le", "-"}));
+}
+
+using Rgb = std::array<double, 3>;
+
+Rgb packedPixel(const std::vector<float>& rgb, size_t index) {
+    return {rgb[3 * index], rgb[3 * index + 1], rgb[3 * index + 2]};
+}
+
+// Pixel index (frame * W * H + y * W + x) of planar G, B, R frames.
+Rgb planarPixel(const std::vector<float>& planes, size_t pixelsPerFrame, size_t index) {
+    const size_t frame = index / pixelsPerFrame;
+    const size_t at = index % pixelsPerFrame;
+    const float* f = &planes[3 * pixelsPerFrame * frame];
+    return {f[2 * pixelsPerFrame + at], f[at], f[pixelsPerFrame + at]};
+}
+
+double lumaOf(const Display& display, const Rgb& p) {
+    return display.kr * p[0] + (1.0 - display.kr - display.kb) * p[1] + display.kb * p[2];
+}
+
+// How far each decoded channel may stray when Y, Cb and Cr are each off by up to this many
+// codes: the decoding matrix's gain from one code of each to the channel.
+Rgb tolerance(const Display& display, double codes) {
+    const double kg = 1.0 - display.kr - display.kb;
+    const double y = 1.0 / 876.0;
+    const double cr = (1.0 - display.kr) / 448.0;
+    const double cb = (1.0 - display.kb) / 448.0;
+    return {codes * (y + cr), codes * (y + (display.kr * cr + display.kb * cb) / kg),
+            codes * (y + cb)};
+}
+
+// Counts the values outside their tolerance and describes the first few.
+class Mismatches {
+public:
+    void check(const std::string& where, const Rgb& expected, const Rgb& got, const Rgb& limit) {
+        for (size_t c = 0; c < 3; ++c) {
+            if (std::fabs(got[c] - expected[c]) <= limit[c])
+                continue;
+            if (++count_ <= 5) {
+                std::ostringstream line;
+                line << where << ": expected " << expected[0] << " " << expected[1] << " "
+                     << expected[2] << ", got " << got[0] << " " << got[1] << " " << got[2]
+                     << " (tolerance " << limit[0] << " " << limit[1] << " " << limit[2] << ")\n";
+                report_ += line.str();
+            }
+            return;
+        }
+    }
+    size_t count() const { return count_; }
+    const std::string& report() const { return report_; }
+
+private:
+    size_t count_ = 0;
+    std::string report_;
+};
+
+struct DecodeCase {
+    Display display;
+    Size size;
+};
+
+void PrintTo(const DecodeCase& decodeCase, std::ostream* out) {
+    *out << decodeCase.display.name << " at " << decodeCase.size.text();
+}
+
+class TenBitDecode : public testing::TestWithParam<DecodeCase> {
+protected:
+    void SetUp() override {
+        if (test::findOnPath("ffmpeg").empty())
+            GTEST_SKIP() << "ffmpeg is not on PATH";
+    }
+};
+
+// Frame 0 is one colour per 2x2 block: every decoded pixel must be the display value. Frame 1
+// differs at every pixel: each pixel's luma, and the mean of each block (clipped at odd edges),
+// which a decoder gets from the block's one chroma sample, must be those of the display values.
+TEST_P(TenBitDecode, StreamsDecodeToTheDisplayValues) {
+    const Display& display = GetParam().display;
+    const Size& size = GetParam().size;
+    TempDir dir;
+    std::vector<float> scene = sceneFrame(size, 7, true);
+    const std::vector<float> noisy = sceneFrame(size, 8, false);
+    scene.insert(scene.end(), noisy.begin(), noisy.end());
+    const std::vector<float> expected = displayValues(dir, display, scene);
+    ASSERT_EQ(expected.size(), scene.size());
+
+    const std::string input = planarInput(scene, size);
+    std::map<std::pair<std::string, bool>, std::string> streams;
+    for (const std::string format : {"yuv420p10le", "p010le"}) {
+        for (const bool dither : {true, false}) {
+            std::vector<std::string> args{
+                "--stdin-float", size.text(), "--frames",   "2",      "--src",
+                "ACEScg",        "--display", display.name, "--view", display.view,
+                "--yuv-format",  format,      "--out-yuv",  "-"};
+            if (!dither)
+                args.push_back("--no-dither");
+            const ProcessResult run = runConvert(args, input);
+            expectSuccess(run, joined(args));
+            ASSERT_EQ(run.out.size(), 2 * 2 * (size.pixels() + 2 * size.chromaPixels()))
+                << joined(args);
+            streams[{format, dither}] = run.out;
+        }
+    }
+
+    // Both layouts carry the same codes, and the dither moves a code by one at most.
+    std::map<bool, std::vector<int>> codes;
+    for (const bool dither : {true, false}) {
+        codes[dither] = tenBitCodes(streams[{"yuv420p10le", dither}], "yuv420p10le", size);
+        EXPECT_EQ(tenBitCodes(streams[{"p010le", dither}], "p010le", size), codes[dither])
+            << "dither " << dither;
+    }
+    ASSERT_EQ(codes[true].size(), codes[false].size());
+    size_t moved = 0, movedFar = 0;
+    for (size_t i = 0; i < codes[true].size(); ++i) {
+        moved += codes[true][i] != codes[false][i];
+        movedFar += std::abs(codes[true][i] - codes[false][i]) > 1;
+    }
+    EXPECT_GT(moved, 0u) << "the dither changes no code";
+    EXPECT_EQ(movedFar, 0u) << "codes moved by more than one by the dither";
+
+    // Rounding is half a code; the slack covers the float arithmetic on both sides.
+    struct Reading {
+        std::string format;
+        bool dither;
+        double codes;
+    };
+    const size_t n = size.pixels();
+    for (const Reading& reading :
+         {Reading{"yuv420p10le", false, 0.75}, Reading{"p010le", true, 1.75}}) {
+        SCOPED_TRACE(reading.format + (reading.dither ? " dithered" : " undithered"));
+        const std::vector<float> decoded = ffmpegDecode(
+            dir, streams[{reading.format, reading.dither}], reading.format, size, display);
+        ASSERT_EQ(decoded.size(), expected.size());
+        const Rgb limit = tolerance(display, reading.codes);
+        const double lumaLimit = reading.codes / 876.0;
+        Mismatches mismatches;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const auto at = static_cast<size_t>(y * size.width + x);
+                mismatches.check("frame 0 pixel " + std::to_string(x) + "," + std::to_string(y),
+                                 packedPixel(expected, at), planarPixel(decoded, n, at), limit);
+                const double want = lumaOf(display, packedPixel(expected, n + at));
+                const double got = lumaOf(display, planarPixel(decoded, n, n + at));
+                mismatches.check(
+                    "frame 1 luma of pixel " + std::to_string(x) + "," + std::to_string(y),
+                    {want, want, want}, {got, got, got}, {lumaLimit, lumaLimit, lumaLimit});
+            }
+        for (int by = 0; by < (size.height + 1) / 2; ++by)
+            for (int bx = 0; bx < (size.width + 1) / 2; ++bx) {
+                Rgb want{}, got{};
+                int count = 0;
+                for (int y = 2 * by; y < std::min(2 * by + 2, size.height); ++y)
+                    for (int x = 2 * bx; x < std::min(2 * bx + 2, size.width); ++x) {
+                        const auto at = n + static_cast<size_t>(y * size.width + x);
+                        const Rgb e = packedPixel(expected, at);
+                        const Rgb d = planarPixel(decoded, n, at);
+                        for (size_t c = 0; c < 3; ++c) {
+                            want[c] += e[c];
+                            got[c] += d[c];
+                        }
+                        ++count;
+                    }
+                for (size_t c = 0; c < 3; ++c) {
+                    want[c] /= count;
+                    got[c] /= count;
+                }
+                mismatches.check("frame 1 mean of block " + std::to_string(bx) + "," +
+                                     std::to_string(by),
+                                 want, got, limit);
+            }
+        EXPECT_EQ(mismatches.count(), 0u) << display.name << " at " << size.text() << ":\n"
+                                          << mismatches.report();
+    }
+}
+
+std::vector<DecodeCase> decodeCases() {
+    std::vector<DecodeCase> cases;
+    for (const Display& display : displays)
+        for (const Size& size : {Size{64, 36}, Size{65, 37}})
+            cases.push_back({display, size});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, TenBitDecode, testing::ValuesIn(decodeCases()),
+                         [](const testing::TestParamInfo<DecodeCase>& decodeCase) {
+                             return test::commandLineName(
+                                 decodeCase.index,
+                                 {decodeCase.param.display.name, decodeCase.param.size.text()});
+                         });
+
+TEST(TenBitYuv, ConfigReportsEachDisplaysSignal) {
+    TempDir dir;
+    const std::string line = configLineFile(dir);
+    for (const Display& display : displays)
+        EXPECT_EQ(reportedTags(line, display.name), display.tags) << display.name;
+    // Extended-range video: no stream's tags can describe it.
+    EXPECT_EQ(reportedTags(line, "Display P3 HDR - Display"), "null");
+}
+
+// Frames as an image sequence converted in chunks by separate runs, as a farm does: the dither
+// follows the frame number, so the joined chunks are one run's bytes.
+TEST(TenBitYuv, ChunkedRunsJoinToTheWholeRun) {
+    TempDir dir;
+    test::writeNoiseSequence(dir.path(), {.pattern = "plate.%04d.exr",
+                                          .first = 1,
+                                          .count = 5,
+                                          .width = 65,
+                                          .height = 37,
+                                          .low = 0.0f,
+                                          .high = 4.0f,
+                                          .seed = 99});
+    for (const std::string format : {"yuv420p10le", "p010le"}) {
+        SCOPED_TRACE(format);
+        const std::vector<std::string> base{"--input",      (dir / "plate.%04d.exr").string(),
+                                            "--src",        "ACEScg",
+                                            "--display",    pq.name,
+                                            "--view",       pq.view,
+                                            "--yuv-format", format,
+                                            "--out-yuv",    "-"};
+        const ProcessResult whole = runConvert(base);
+        expectSuccess(whole, "whole run");
+        ASSERT_EQ(whole.out.size(), 5 * 2 * (65 * 37 + 2 * 33 * 19));
+        std::vector<std::string> plainArgs = base;
+        plainArgs.push_back("--no-dither");
+        const ProcessResult plain = runConvert(plainArgs);
+        expectSuccess(plain, "undithered run");
+        // Without a visible dither the joined chunks could not tell how it was seeded.
+        ASSERT_TRUE(plain.out != whole.out);
+
+        std::string joinedChunks;
+        for (const auto& [first, last] : {std::pair{1, 2}, std::pair{3, 5}}) {
+            std::vector<std::string> args = base;
+            args.insert(args.end(),
+                        {"--first", std::to_string(first), "--last", std::to_string(last)});
+            const ProcessResult chunk = runConvert(args);
+            expectSuccess(chunk, joined(args));
+            joinedChunks += chunk.out;
+        }
+        EXPECT_TRUE(joinedChunks == whole.out) << "the chunks differ from the whole run";
+    }
+}
+
+// The default stream stays the 8-bit BT.709 one, whatever the display: naming it changes nothing,
+// and a display no 10-bit stream can carry is still accepted.
+TEST(TenBitYuv, EightBitStreamIsTheDefault) {
+    const Size size{65, 37};
+    const std::string input = planarInput(sceneFrame(size, 5, false), size);
+    for (const std::vector<std::string>& display :
+         {std::vector<std::string>{},
+          {"--display", pq.name, "--view", pq.view},
+          {"--display", "Display P3 HDR - Display", "--view",
+           "ACES 2.0 - HDR 1000 nits (P3 D65)"}}) {
+        std::vector<std::string> args{"--stdin-float", size.text(), "--frames",  "1",
+                                      "--src",         "ACEScg",    "--out-yuv", "-"};
+        args.insert(args.end(), display.begin(), display.end());
+        const ProcessResult plain = runConvert(args, input);
+        expectSuccess(plain, joined(args));
+        EXPECT_EQ(plain.out.size(), size.pixels() + 2 * size.chromaPixels()) << joined(args);
+        args.insert(args.end(), {"--yuv-format", "yuv420p"});
+        const ProcessResult named = runConvert(args, input);
+        expectSuccess(named, joined(args));
+        EXPECT_TRUE(named.out == plain.out) << joined(args);
+    }
+}
+
+// ffprobe's stream fields, as name=value lines.
+std::map<std::string, std::string> probeStream(const std::string& file,
+                                               const std::string& workingDirectory = {}) {
+    const std::string out = toolOutput(
+        {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+         "stream=codec_name,pix_fmt,color_primaries,color_transfer,color_space,color_range", "-of",
+         "default=noprint_wrappers=1", file},
+        workingDirectory);
+    std::map<std::string, std::string> fields;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line))
+        if (const size_t equals = line.find('='); equals != std::string::npos)
+            fields[line.substr(0, equals)] = line.substr(equals + 1);
+    return fields;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> all;
+    for (std::string word; in >> word;)
+        all.push_back(word);
+    return all;
+}
+
+// The tags as ffprobe names its fields.
+std::map<std::string, std::string> expectedFields(const std::string& tags) {
+    const std::vector<std::string> t = words(tags);
+    if (t.size() != 4)
+        return {};
+    return {{"color_primaries", t[0]},
+            {"color_transfer", t[1]},
+            {"color_space", t[2]},
+            {"color_range", t[3]}};
+}
+
+std::map<std::string, std::string> tagFields(std::map<std::string, std::string> fields) {
+    std::erase_if(fields, [](const auto& field) { return !field.first.starts_with("color_"); });
+    return fields;
+}
+
+class TenBitVideoFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        if (test::findOnPath("ffmpeg").empty() || test::findOnPath("ffprobe").empty())
+            GTEST_SKIP() << "ffmpeg or ffprobe is not on PATH";
+    }
+    TempDir dir;
+};
+
+// A real HEVC encode of a PQ stream, tagged with what `config --json` reports for the display.
+// The tags go before -i: they describe the raw input, which is then encoded untouched. (Given
+// only after -i, they make ffmpeg convert the pixels to them and drop primaries and transfer.)
+// Lossless, so that the decoded stream shows that nothing converted the pixels on the way.
+TEST_F(TenBitVideoFiles, HevcEncodeCarriesTheDisplaysSignal) {
+    const std::string tags = reportedTags(configLineFile(dir), pq.name);
+    ASSERT_EQ(tags, pq.tags);
+    const std::vector<std::string> t = words(tags);
+
+    const Size size{64, 36};
+    std::vector<float> scene = sceneFrame(size, 11, false);
+    const std::vector<float> second = sceneFrame(size, 12, false);
+    scene.insert(scene.end(), second.begin(), second.end());
+    const ProcessResult run =
+        runConvert({"--stdin-float", size.text(), "--frames", "2", "--src", "ACEScg", "--display",
+                    pq.name, "--view", pq.view, "--yuv-format", "yuv420p10le", "--out-yuv", "-"},
+                   planarInput(scene, size));
+    expectSuccess(run, "convert");
+    const std::string stream = (dir / "pq.yuv").string();
+    test::writeText(stream, run.out);
+
+    const std::string movie = (dir / "pq.mp4").string();
+    std::vector<std::string> encode{"ffmpeg",      "-v", "error",     "-f", "rawvideo", "-pix_fmt",
+                                    "yuv420p10le", "-s", size.text(), "-r", "24"};
+    const std::vector<std::string> tagOptions{"-color_primaries", t[0], "-color_trc",   t[1],
+                                              "-colorspace",      t[2], "-color_range", t[3]};
+    encode.insert(encode.end(), tagOptions.begin(), tagOptions.end());
+    encode.insert(encode.end(), {"-i", stream, "-c:v", "libx265", "-x265-params",
+                                 "log-level=error:lossless=1", movie});
+    toolOutput(encode);
+    const std::map<std::string, std::string> fields = probeStream(movie);
+    EXPECT_EQ(fields.count("codec_name") ? fields.at("codec_name") : "", "hevc");
+    EXPECT_EQ(fields.count("pix_fmt") ? fields.at("pix_fmt") : "", "yuv420p10le");
+    EXPECT_EQ(tagFields(fields), expectedFields(tags));
+    EXPECT_TRUE(toolOutput({"ffmpeg", "-v", "error", "-i", movie, "-f", "rawvideo", "-pix_fmt",
+                            "yuv420p10le", "-"}) == run.out)
+        << "the decoded movie differs from huecast's stream";
+}
+
+// The commands of the first sh block under "## Pipelines with ffmpeg" in README.md, each joined
+// from its lines (a line ending in "|" or "\" goes on), comments left out.
+std::vector<std::string> readmePipelines() {
+    std::ifstream readme(sourceDir + "/README.md");
+    std::vector<std::string> commands;
+    std::string line, command;
+    bool section = false, block = false;
+    while (std::getline(readme, line)) {
+        if (!block && line.starts_with("## ")) {
+            section = line == "## Pipelines with ffmpeg";
+            continue;
+        }
+        if (!section)
+            continue;
+        if (!block) {
+            block = line == "```sh";
+            continue;
+        }
+        if (line == "```")
+            break;
+        const size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        command += line + "\n";
+        const size_t end = line.find_last_not_of(' ');
+        if (line[end] != '|' && line[end] != '\\') {
+            commands.push_back(command);
+            command.clear();
+        }
+    }
+    return commands;
+}
+
+// The pipeline with every frame size WxH made thirty times smaller (1920x1080 is 64x36); empty
+// when a size does not divide.
+std::string smallSizes(const std::string& pipeline) {
+    static const std::regex size("([0-9]+)x([0-9]+)");
+    std::string small;
+    auto rest = pipeline.cbegin();
+    for (std::sregex_iterator it(pipeline.begin(), pipeline.end(), size), end; it != end; ++it) {
+        const int width = std::stoi((*it)[1]);
+        const int height = std::stoi((*it)[2]);
+        if (width % 30 != 0 || height % 30 != 0)
+            return {};
+        small.append(rest, (*it)[0].first);
+        small += std::to_string(width / 30) + "x" + std::to_string(height / 30);
+        rest = (*it)[0].second;
+    }
+    return small.append(rest, pipeline.cend());
+}
+
+// Every pipeline of the README's block, run as written at a thirtieth of its frame sizes from
+// plate.mov or shots/plate.%04d.exr (1920x1080 ACEScg), writes a movie tagged with what
+// `config --json` reports for the display it converts for (the default display when it names
+// none).
+TEST_F(TenBitVideoFiles, ReadmePipelinesTagTheirMovies) {
+    const std::vector<std::string> pipelines = readmePipelines();
+    ASSERT_FALSE(pipelines.empty()) << "README.md's \"Pipelines with ffmpeg\" block is missing";
+    const std::string line = configLineFile(dir);
+
+    // build/huecast as the README writes it, and huecast on PATH.
+    fs::create_directories(dir / "build");
+    fs::create_directories(dir / "bin");
+    fs::create_symlink(test::huecastBinary(), dir / "build" / "huecast");
+    fs::create_symlink(test::huecastBinary(), dir / "bin" / "huecast");
+    const char* path = std::getenv("PATH");
+    const std::vector<std::string> environment{"PATH=" + (dir / "bin").string() + ":" +
+                                               (path ? path : "/usr/bin:/bin")};
+    fs::create_directories(dir / "shots");
+    for (int frame = 1; frame <= 3; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "plate.%04d.exr", frame);
+        test::writePixels(dir / "shots" / name,
+                          test::noise(64, 36, 40u + static_cast<unsigned>(frame), 0.0f, 2.0f),
+                          OIIO::TypeDesc::HALF, "lin_ap1_scene");
+    }
+
+    for (const std::string& written : pipelines) {
+        SCOPED_TRACE(written);
+        const std::string pipeline = smallSizes(written);
+        ASSERT_FALSE(pipeline.empty()) << "a frame size is not a multiple of 30x30";
+        std::smatch match;
+        std::string display = "Rec.1886 Rec.709 - Display";
+        if (std::regex_search(pipeline, match, std::regex("--display ('([^']+)'|([^ ']+))")))
+            display = match[2].matched ? match[2] : match[3];
+        const std::string movie = words(pipeline).back();
+        fs::remove(dir / movie);
+        if (pipeline.find("plate.mov") != std::string::npos) {
+            ASSERT_TRUE(std::regex_search(pipeline, match, std::regex("--frames ([0-9]+)")));
+            fs::remove(dir / "plate.mov");
+            toolOutput({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=64x36:rate=24",
+                        "-frames:v", match[1], "-c:v", "png", (dir / "plate.mov").string()});
+        }
+        toolOutput({"bash", "-o", "pipefail", "-c", pipeline}, dir.path().string(), environment);
+        const std::string tags = reportedTags(line, display);
+        ASSERT_NE(tags, "null") << display;
+        EXPECT_EQ(tagFields(probeStream(movie, dir.path().string())), expectedFields(tags))
+            << display;
+    }
+}
+
+// A display whose view no video stream can carry is refused for 10 bits before any output, as
+// is the option with an OpenEXR output.
+const char* const sceneViewConfig = R"yaml(ocio_profile_version: 2.5
+roles:
+  default: lin
+  scene_linear: lin
+file_rules:
+  - !<Rule> {name: Default, colorspace: lin}
+displays:
+  Screen:
+    - !<View> {name: Video, view_transform: plain, display_colorspace: video}
+    - !<View> {name: Scene, colorspace: lin}
+view_transforms:
+  - !<ViewTransform> {name: plain, from_scene_reference: !<MatrixTransform> {}}
+display_colorspaces:
+  - !<ColorSpace> {name: video, encoding: sdr-video, interop_id: srgb_rec709_display}
+colorspaces:
+  - !<ColorSpace> {name: lin, encoding: scene-linear}
+)yaml";
+
+TEST(TenBitYuv, DisplaysWithoutAVideoSignalAreRefused) {
+    TempDir dir;
+    const std::string config = (dir / "scene-view.ocio").string();
+    test::writeText(config, sceneViewConfig);
+    const Size size{6, 4};
+    const std::string input = planarInput(sceneFrame(size, 3, false), size);
+    const std::vector<std::string> base{"--stdin-float", size.text(), "--frames", "1"};
+    const std::string refused =
+        errorLine("bad_arguments", "Select a display with a video signal for 10-bit YUV.");
+    const std::string notYuv = errorLine("bad_arguments", "Use --yuv-format only with --out-yuv.");
+    struct Case {
+        std::vector<std::string> args;
+        std::string line; // empty: the run succeeds
+    };
+    const Case cases[] = {
+        {{"--src", "ACEScg", "--display", "Display P3 HDR - Display", "--view",
+          "ACES 2.0 - HDR 1000 nits (P3 D65)", "--yuv-format", "yuv420p10le", "--out-yuv", "-"},
+         refused},
+        {{"--src", "ACEScg", "--display", "Display P3 HDR - Display", "--view",
+          "ACES 2.0 - HDR 1000 nits (P3 D65)", "--yuv-format", "p010le", "--out-yuv", "-"},
+         refused},
+        {{"--src", "ACEScg", "--display", "Rec.1886 Rec.709 - Display", "--view", "Raw",
+          "--yuv-format", "p010le", "--out-yuv", "-"},
+         refused},
+        {{"--config", config, "--src", "lin", "--display", "Screen", "--view", "Scene",
+          "--yuv-format", "yuv420p10le", "--out-yuv", "-"},
+         refused},
+        // The same configuration's video view: the refusal above is the scene view's.
+        {{"--config", config, "--src", "lin", "--display", "Screen", "--view", "Video",
+          "--yuv-format", "yuv420p10le", "--out-yuv", "-"},
+         ""},
+        {{"--src", "ACEScg", "--display", pq.name, "--view", pq.view, "--yuv-format", "yuv420p10le",
+          "--out-float", (dir / "exr").string()},
+         notYuv},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = base;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProcessResult run = runConvert(args, input);
+        SCOPED_TRACE(joined(args));
+        if (c.line.empty()) {
+            expectSuccess(run, joined(args));
+            EXPECT_EQ(run.out.size(), 2 * (size.pixels() + 2 * size.chromaPixels()));
+            continue;
+        }
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, c.line);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(fs::exists(dir / "exr"));
+}
+
+} // namespace
+} // namespace huecast
