@@ -15,10 +15,12 @@ export HUECAST_ROOT
 cd "$here/.."
 export PATH=$PATH:/usr/sbin:/sbin
 
-# The job's sizes: twelve frames in chunks of five (the last chunk is short), and a limit that a
-# task given one CPU must keep to: huecast's own threads for one CPU, whatever the node claims.
-first=1001 last=1012 per=5 tasks=3 size=128x72
-claimed_processors=64 thread_limit=5
+# The job's sizes: twelve frames in chunks of five (the last chunk is short), one CPU per task,
+# and the threads a task must keep to whatever the node claims, counted as ThreadBudgetBlackbox
+# counts them: the entry and the reader and writer stages, OpenImageIO's pool of one thread fewer
+# than the CPUs and OpenEXR's of one per CPU (none with one CPU).
+first=1001 last=1012 per=5 tasks=3 size=128x72 task_cpus=1
+claimed_processors=64 thread_limit=$((3 + (task_cpus - 1) + (task_cpus > 1 ? task_cpus : 0)))
 # The middle chunk's frames are large, so that its task runs long enough to be cancelled mid-run.
 slow_task=1 slow_first=1006 slow_last=1010
 
@@ -214,7 +216,7 @@ prepare() {
     cp -l "$work/frames"/plate.*.exr "$dir/shots/"
     printf '%s\n' "$farm_script" >"$script"
     edit "$script" '^#SBATCH --array=[0-9]+-[0-9]+$' "#SBATCH --array=0-$((tasks - 1))"
-    edit "$script" '^#SBATCH --cpus-per-task=[0-9]+$' '#SBATCH --cpus-per-task=1'
+    edit "$script" '^#SBATCH --cpus-per-task=[0-9]+$' "#SBATCH --cpus-per-task=$task_cpus"
     edit "$script" '^first=[0-9]+ last=[0-9]+ per=[0-9]+$' "first=$first last=$last per=$per"
     edit "$script" ' --size [0-9]+x[0-9]+ ' " --size $size "
 }

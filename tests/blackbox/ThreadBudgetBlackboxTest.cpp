@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <ostream>
@@ -143,10 +144,12 @@ void PrintTo(const BudgetCase& c, std::ostream* out) { *out << c.name; }
 // The most threads a run of args may have at once on cpus CPUs: the entry, and for convert its
 // reader and writer stages; OpenImageIO's pool, one thread fewer than the CPUs since the caller
 // works too; and OpenEXR's, one thread per CPU, or none with one CPU, where the caller decodes.
-int threadLimit(const std::vector<std::string>& args, unsigned cpus) {
+// OpenImageIO starts its pool with at least one thread and only then sizes it, so at start the
+// entry and that thread may be alive together even on one CPU. Sanitizer builds count nothing.
+[[maybe_unused]] int threadLimit(const std::vector<std::string>& args, unsigned cpus) {
     const int own = args.front() == "convert" ? 3 : 1;
     const auto n = static_cast<int>(cpus);
-    return own + (n - 1) + (n > 1 ? n : 0);
+    return std::max(2, own + (n - 1) + (n > 1 ? n : 0));
 }
 
 // Every case runs confined by an affinity mask of ceil(cpus) CPUs and must keep to threadLimit; a

@@ -21,18 +21,36 @@ printf 'Types: deb\nEnabled: no\nURIs: http://off/\n\nTypes: deb-src\nURIs: http
 expect "disabled and source-only stanzas" "" "$(apt_mirror_from "$dir/c.sources")"
 expect "files in order" http://plain/debian "$(apt_mirror_from "$dir/c.sources" "$dir/plain.list" "$dir/a.sources")"
 
-# Removal guard.
-for path in "" / /tmp/.. "$dir/../.."; do
-    if (remove_root "$path") 2>/dev/null; then
-        echo "FAIL remove_root accepted [$path]"
-        failures=$((failures + 1))
-    fi
-done
-mkdir -p "$dir/foreign" && touch "$dir/foreign/keep"
-(remove_root "$dir/foreign") 2>/dev/null
-expect "a foreign directory is kept" keep "$(ls "$dir/foreign")"
-(remove_root "$dir/made") && touch "$dir/made/inside" && (remove_root "$dir/made")
-expect "a root it made is renewed" .huecast-root "$(ls -A "$dir/made")"
+# Removal guard. Every rm it runs is recorded instead of run, so that no case can remove anything,
+# however broken the guard is; each case names what it would have removed.
+removed=$dir/removed
+rm() { printf '%s\n' "$*" >>"$removed"; }
+# guard_case LABEL PATH STATUS REMOVED: remove_root PATH ends with STATUS and removes REMOVED.
+guard_case() {
+    local label=$1 path=$2 status=0
+    : >"$removed"
+    (remove_root "$path") 2>/dev/null || status=$?
+    expect "$label: status" "$3" "$status"
+    expect "$label: removed" "$4" "$(cat "$removed")"
+}
+mkdir -p "$dir/foreign" "$dir/empty" "$dir/made" "$dir/stamped"
+touch "$dir/foreign/keep" "$dir/file" "$dir/made/.huecast-root" "$dir/made/inside" \
+      "$dir/stamped/.huecast-recipe" "$dir/stamped/inside"
+ln -s foreign "$dir/foreign-link"
+ln -s made "$dir/made-link"
+guard_case "an empty path" "" 1 ""
+guard_case "the top" / 1 ""
+guard_case "the top through .." /tmp/.. 1 ""
+guard_case "the top through a relative climb" "$dir/../.." 1 ""
+guard_case "a foreign directory" "$dir/foreign" 1 ""
+guard_case "a file" "$dir/file" 1 ""
+guard_case "a link to a foreign directory" "$dir/foreign-link" 1 ""
+guard_case "a root with the marker" "$dir/made" 0 "-rf --one-file-system -- $dir/made"
+guard_case "a link to a root, followed" "$dir/made-link" 0 "-rf --one-file-system -- $dir/made"
+guard_case "a root with the recipe stamp" "$dir/stamped" 0 "-rf --one-file-system -- $dir/stamped"
+guard_case "an empty directory" "$dir/empty" 0 "-rf --one-file-system -- $dir/empty"
+guard_case "a missing root" "$dir/new" 0 ""
+expect "a new root carries the marker" .huecast-root "$(ls -A "$dir/new")"
 
 ((failures == 0)) && echo "all apt source and root guard cases pass"
 exit $((failures > 0))

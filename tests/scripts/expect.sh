@@ -1,7 +1,8 @@
 # Sourced by the script tests: a scratch directory $dir removed on exit, and expect LABEL WANT GOT,
 # which reports a mismatch and counts it in $failures.
 dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+# command: a test may stand in its own rm.
+trap 'command rm -rf "$dir"' EXIT
 failures=0
 expect() {
     local label=$1 want=$2 got=$3
