@@ -4,6 +4,7 @@
 #include "Fixtures.h"
 #include "NoiseSequence.h"
 #include "RunProcess.h"
+#include "SchemaVerdicts.h"
 #include "TempDir.h"
 
 #include <OpenImageIO/imageio.h>
@@ -582,21 +583,6 @@ TEST(ConfigBlackbox, VersionLineNamesTheLoadedLibraries) {
     expectReaderAgrees({"version", sourceDir + "/CMakeLists.txt", file});
 }
 
-// One verdict of tests/support/check_json_lines.py per output, as in SchemaBlackbox.
-std::vector<std::string> schemaVerdicts(const std::string& schema,
-                                        const std::vector<std::string>& outputs) {
-    TempDir dir;
-    std::vector<std::string> argv{"python3", sourceDir + "/tests/support/check_json_lines.py",
-                                  sourceDir + "/schemas/" + schema + ".schema.json"};
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        argv.push_back((dir / ("output." + std::to_string(i))).string());
-        test::writeText(argv.back(), outputs[i]);
-    }
-    const ProcessResult check = test::runProgram(argv);
-    EXPECT_TRUE(check.status == 0 || check.status == 1) << check.err;
-    return linesOf(check.out);
-}
-
 TEST(ConfigBlackbox, LinesAreValidAgainstTheirSchemas) {
     TempDir dir;
     const std::string rich = writeConfig(dir, "rich.ocio", richConfig);
@@ -621,7 +607,7 @@ TEST(ConfigBlackbox, LinesAreValidAgainstTheirSchemas) {
     mutated(lines[1], R"("shared":true,)", "");
     mutated(lines[2], R"("kind":"look")", R"("kind":"lut")");
     mutated(lines[2], R"("display":null,)", "");
-    const std::vector<std::string> found = schemaVerdicts("config", outputs);
+    const std::vector<std::string> found = test::schemaVerdicts("config", outputs);
     ASSERT_EQ(found.size(), outputs.size());
     for (size_t i = 0; i < outputs.size(); ++i) {
         if (i < lines.size())
@@ -632,7 +618,7 @@ TEST(ConfigBlackbox, LinesAreValidAgainstTheirSchemas) {
 
     std::string version;
     lineFile(dir, {"--version"}, &version);
-    EXPECT_EQ(schemaVerdicts("version", {version}), std::vector<std::string>{"valid"});
+    EXPECT_EQ(test::schemaVerdicts("version", {version}), std::vector<std::string>{"valid"});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // by an independent draft 2020-12 validator (python3-jsonschema); and proof that they can fail.
 #include "Fixtures.h"
 #include "RunProcess.h"
+#include "SchemaVerdicts.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -25,34 +26,9 @@ using TD = OIIO::TypeDesc;
 
 const std::string sourceDir = HUECAST_SOURCE_DIR;
 
-// One verdict per output, in order: "valid" or "invalid: " and the first problem. Every output
-// is a whole stream (all its lines) and is checked line by line against schemas/NAME.schema.json.
-std::vector<std::string> verdicts(const std::string& schema,
-                                  const std::vector<std::string>& outputs) {
-    TempDir dir;
-    std::vector<std::string> argv{"python3", sourceDir + "/tests/support/check_json_lines.py",
-                                  sourceDir + "/schemas/" + schema + ".schema.json"};
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        argv.push_back((dir / ("output." + std::to_string(i))).string());
-        test::writeText(argv.back(), outputs[i]);
-    }
-    const ProcessResult check = test::runProgram(argv);
-    // 0: all valid, 1: some invalid; anything else means the check itself did not run.
-    if (check.status != 0 && check.status != 1) {
-        ADD_FAILURE() << "the schema check failed to run: " << check.err;
-        return {};
-    }
-    std::vector<std::string> lines;
-    std::istringstream text(check.out);
-    for (std::string line; std::getline(text, line);)
-        lines.push_back(line);
-    EXPECT_EQ(lines.size(), outputs.size()) << check.err;
-    return lines;
-}
-
 void expectAllValid(const std::string& schema, const std::vector<std::string>& outputs) {
     ASSERT_FALSE(outputs.empty());
-    const std::vector<std::string> found = verdicts(schema, outputs);
+    const std::vector<std::string> found = test::schemaVerdicts(schema, outputs);
     ASSERT_EQ(found.size(), outputs.size());
     for (size_t i = 0; i < outputs.size(); ++i)
         EXPECT_EQ(found[i], "valid") << "output " << i << ": " << outputs[i];
@@ -293,7 +269,7 @@ void expectVerdicts(const std::string& schema, const std::string& line,
         ASSERT_NE(at, std::string::npos) << m.from; // else the case would test nothing
         outputs.push_back(mutated.replace(at, std::string(m.from).size(), m.to));
     }
-    const std::vector<std::string> found = verdicts(schema, outputs);
+    const std::vector<std::string> found = test::schemaVerdicts(schema, outputs);
     ASSERT_EQ(found.size(), outputs.size());
     EXPECT_EQ(found[0], "valid") << line;
     for (size_t i = 1; i < outputs.size(); ++i) {
