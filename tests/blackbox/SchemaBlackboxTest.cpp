@@ -24,8 +24,6 @@ using test::runHuecast;
 using test::TempDir;
 using TD = OIIO::TypeDesc;
 
-const std::string sourceDir = HUECAST_SOURCE_DIR;
-
 void expectAllValid(const std::string& schema, const std::vector<std::string>& outputs) {
     ASSERT_FALSE(outputs.empty());
     const std::vector<std::string> found = test::schemaVerdicts(schema, outputs);
