@@ -46,6 +46,15 @@ OCIO::ConstCPUProcessorRcPtr DisplayPipeline::processorFor(const std::string& so
     return processor_;
 }
 
+FrameSize DisplayPipeline::outputSize(const FrameSize& frame) const {
+    return outputSize_.value_or(frame);
+}
+
+uint64_t DisplayPipeline::applyBytes(const FrameSize& frame) const {
+    const FrameSize output = outputSize(frame);
+    return floatFrameBytes(frame) + (output != frame ? floatFrameBytes(output) : 0);
+}
+
 void DisplayPipeline::apply(FloatFrame& frame, const std::string& sourceSpace,
                             const OCIO::ConstCPUProcessorRcPtr& processor) const {
     const FrameSize frameSize{frame.spec().width, frame.spec().height};

@@ -4,6 +4,7 @@
 #include "convert/ExrOutput.h"
 #include "convert/YuvEncoder.h"
 #include "core/Error.h"
+#include "core/UsableCpus.h"
 
 #include <optional>
 
@@ -24,6 +25,10 @@ public:
         size_ = size;
     }
 
+    uint64_t writeBytes(const FrameSize& size) const override {
+        return yuvFrameBytes(size.width, size.height);
+    }
+
 private:
     bool dither_;
     std::optional<FrameSize> size_;
@@ -35,6 +40,12 @@ public:
 
     void write(const FloatFrame& frame, int32_t frameNumber, const std::string& path) override {
         writeExrFrame(frame, directory_, frameNumber, path);
+    }
+
+    // The encoder's buffers: a block of rows for each CPU compressing, and one being filled.
+    uint64_t writeBytes(const FrameSize& size) const override {
+        constexpr uint64_t rowsPerBlock = 32;
+        return (usableCpus() + 1) * rowsPerBlock * floatFrameBytes({size.width, 1});
     }
 
 private:

@@ -15,6 +15,8 @@ public:
     virtual ~FrameSink() = default;
     // Writes one converted frame in full; path is its input file, empty for standard input.
     virtual void write(const FloatFrame& frame, int32_t frameNumber, const std::string& path) = 0;
+    // The most memory write takes for a frame of this size besides the frame itself.
+    virtual uint64_t writeBytes(const FrameSize& size) const = 0;
 };
 
 std::unique_ptr<FrameSink> makeFrameSink(const Options& options);

@@ -173,13 +173,19 @@ void encodeLumaScalar(const float* rgb, size_t pixelCount, uint8_t* luma) {
         luma[i] = toCode(lumaOf(rgb + 3 * i) * 219.0f + 16.0f, 16.0f, 235.0f);
 }
 
+size_t yuvFrameBytes(int width, int height) {
+    const auto w = static_cast<size_t>(width);
+    const auto h = static_cast<size_t>(height);
+    return w * h + 2 * (((w + 1) / 2) * ((h + 1) / 2));
+}
+
 std::vector<uint8_t> encodeYuvFrame(const float* rgb, int width, int height, int32_t frameNumber,
                                     bool dither) {
     const auto w = static_cast<size_t>(width);
     const auto h = static_cast<size_t>(height);
     const size_t lumaSize = w * h;
     const size_t chromaSize = ((w + 1) / 2) * ((h + 1) / 2);
-    std::vector<uint8_t> bytes(lumaSize + 2 * chromaSize);
+    std::vector<uint8_t> bytes(yuvFrameBytes(width, height));
     uint8_t* luma = bytes.data();
     uint8_t* cb = luma + lumaSize;
     uint8_t* cr = cb + chromaSize;

@@ -9,6 +9,9 @@
 
 namespace huecast {
 
+// The bytes of one encoded frame: w·h + 2·cw·ch.
+size_t yuvFrameBytes(int width, int height);
+
 // Encodes packed float RGB of w × h pixels; the result is w·h + 2·cw·ch bytes.
 std::vector<uint8_t> encodeYuvFrame(const float* rgb, int width, int height, int32_t frameNumber,
                                     bool dither);

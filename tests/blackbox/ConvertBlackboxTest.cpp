@@ -554,11 +554,9 @@ TEST(ConvertBlackbox, OwnConfigurationWithFileRules) {
     expectNear(readExr(dir / "c" / "frame.0.exr"), doubled);
 }
 
-// Buffers far beyond any address space: the run must end with its error line, not abort.
+// Buffers far beyond any memory: the run ends with its error line before it allocates them; a size
+// on the command line is refused as such.
 TEST(ConvertBlackbox, FramesTooLargeToAllocate) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizer's allocator aborts instead of failing the allocation";
-#endif
     TempDir dir;
     const std::string huge = "1000000000x700000000";
     OIIO::ImageSpec vast = test::rgbSpec(2, 2);
@@ -566,19 +564,24 @@ TEST(ConvertBlackbox, FramesTooLargeToAllocate) {
     vast.full_height = 700000000;
     test::writeImage((dir / "vast.exr").string(), vast);
     test::writeImage((dir / "small.exr").string(), test::rgbSpec(4, 4));
+    const std::string tooLarge =
+        errorLine("bad_arguments", "The dimensions exceed the frame buffer capacity.");
     const struct {
         std::vector<std::string> args;
-        std::string message;
+        std::string line;
+        int status;
     } cases[] = {
-        {{"--input", (dir / "vast.exr").string()}, "Cannot read the display window."},
-        {{"--input", (dir / "small.exr").string(), "--size", huge}, "Cannot resize the frame."},
-        {{"--stdin-float", huge, "--frames", "1"}, "Cannot allocate the input frame."},
+        {{"--input", (dir / "vast.exr").string()},
+         errorLine("input_error", "Cannot allocate the image."),
+         3},
+        {{"--input", (dir / "small.exr").string(), "--size", huge}, tooLarge, 2},
+        {{"--stdin-float", huge, "--frames", "1"}, tooLarge, 2},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.line);
         const ProcessResult result = runHuecast(
             withArgs(withArgs({"convert"}, c.args), {"--src", "ACEScg", "--out-yuv", "-"}));
-        expectFailure(result, errorLine("input_error", c.message), 3);
+        expectFailure(result, c.line, c.status);
         EXPECT_EQ(result.out, "");
     }
 }
