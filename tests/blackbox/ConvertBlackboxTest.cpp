@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -295,6 +296,60 @@ TEST(ConvertBlackbox, ResizeWorksInLinearLight) {
     const Pixels same = run(encoded, "same", {"--size", "6x4"});
     EXPECT_EQ(std::memcmp(same.rgb.data(), unsized.rgb.data(), unsized.rgb.size() * 4), 0);
     expectNear(unsized, displayed(frame, encoded));
+}
+
+// A NaN or an infinity in a frame that is resized is repaired from its finite neighbours first,
+// so it changes only the output pixels whose footprint holds it, and by no more than a finite
+// sample would: before, it blackened every output pixel the filter reached.
+TEST(ConvertBlackbox, NonFiniteSamplesDoNotSpreadInAResize) {
+    constexpr int width = 192, height = 108, badX = 97, badY = 50;
+    constexpr int outWidth = 32, scale = width / outWidth;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        std::vector<float> bad; // R, G, B of the bad pixel; a finite value keeps the clean one
+    } cases[] = {{"NaN", {nan, nan, nan}},
+                 {"Infinity", {0.5f, inf, 0.5f}},
+                 {"MinusInfinity", {-inf, 0.5f, 0.5f}}};
+    const auto convert = [](const Pixels& frame) {
+        const TempDir out;
+        test::ProcessOptions options;
+        options.input = planar(frame);
+        expectSuccess(runHuecast({"convert", "--stdin-float", "192x108", "--frames", "1", "--src",
+                                  "ACEScg", "--size", "32x18", "--out-float", out.path().string()},
+                                 options));
+        return readExr(out / "frame.0.exr");
+    };
+    const auto spoiled = [](Pixels frame, const std::vector<float>& bad) {
+        for (size_t c = 0; c < 3; ++c)
+            if (!std::isfinite(bad[c]))
+                frame.rgb[(static_cast<size_t>(badY) * width + badX) * 3 + c] = bad[c];
+        return frame;
+    };
+
+    // Flat grey: the neighbours' mean is the sample itself, so nothing at all changes.
+    Pixels flat{width, height, std::vector<float>(static_cast<size_t>(width * height * 3), 0.5f)};
+    const Pixels flatClean = convert(flat);
+    // Noise: only output pixels within the filter's reach of the bad one may change, a little.
+    const Pixels noisy = noise(width, height, 5, 0.1f, 0.9f);
+    const Pixels noisyClean = convert(noisy);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Pixels flatOut = convert(spoiled(flat, c.bad));
+        EXPECT_EQ(std::memcmp(flatOut.rgb.data(), flatClean.rgb.data(), flatClean.rgb.size() * 4),
+                  0);
+        const Pixels noisyOut = convert(spoiled(noisy, c.bad));
+        ASSERT_EQ(noisyOut.rgb.size(), noisyClean.rgb.size());
+        for (size_t i = 0; i < noisyOut.rgb.size(); ++i) {
+            const int x = static_cast<int>(i / 3) % outWidth,
+                      y = static_cast<int>(i / 3) / outWidth;
+            const bool reached = std::abs(x - badX / scale) <= 3 && std::abs(y - badY / scale) <= 3;
+            ASSERT_TRUE(std::isfinite(noisyOut.rgb[i])) << "pixel " << x << "," << y;
+            EXPECT_NEAR(noisyOut.rgb[i], noisyClean.rgb[i], reached ? 0.02f : 0.0f)
+                << "pixel " << x << "," << y;
+        }
+    }
 }
 
 TEST(ConvertBlackbox, FramesOfDifferentSizes) {
