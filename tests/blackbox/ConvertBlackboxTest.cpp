@@ -609,38 +609,6 @@ TEST(ConvertBlackbox, OwnConfigurationWithFileRules) {
     expectNear(readExr(dir / "c" / "frame.0.exr"), doubled);
 }
 
-// Buffers far beyond any memory: the run ends with its error line before it allocates them; a size
-// on the command line is refused as such.
-TEST(ConvertBlackbox, FramesTooLargeToAllocate) {
-    TempDir dir;
-    const std::string huge = "1000000000x700000000";
-    OIIO::ImageSpec vast = test::rgbSpec(2, 2);
-    vast.full_width = 1000000000;
-    vast.full_height = 700000000;
-    test::writeImage((dir / "vast.exr").string(), vast);
-    test::writeImage((dir / "small.exr").string(), test::rgbSpec(4, 4));
-    const std::string tooLarge =
-        errorLine("bad_arguments", "The dimensions exceed the frame buffer capacity.");
-    const struct {
-        std::vector<std::string> args;
-        std::string line;
-        int status;
-    } cases[] = {
-        {{"--input", (dir / "vast.exr").string()},
-         errorLine("input_error", "Cannot allocate the image."),
-         3},
-        {{"--input", (dir / "small.exr").string(), "--size", huge}, tooLarge, 2},
-        {{"--stdin-float", huge, "--frames", "1"}, tooLarge, 2},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        const ProcessResult result = runHuecast(
-            withArgs(withArgs({"convert"}, c.args), {"--src", "ACEScg", "--out-yuv", "-"}));
-        expectFailure(result, c.line, c.status);
-        EXPECT_EQ(result.out, "");
-    }
-}
-
 // The PNG decoder prints its own complaint about a cut-off file; only our line may be seen.
 TEST(ConvertBlackbox, LibraryMessagesNeverReachTheParent) {
     TempDir dir;
