@@ -92,6 +92,8 @@ say "bundle $version unpacked, $((last - first + 1)) frames made"
 # one CPU gets exactly one, hyperthreads or not), each task bound to its CPUs by an affinity
 # mask, processes tracked without cgroups, and every file of it below $cluster.
 mkdir -p "$cluster"/{etc,run,key,state,spool,log}
+# The node's memory in MiB, under what slurmd finds, so that a job's --mem is checked against it.
+node_memory=$(($(awk '/^MemTotal:/ { print $2 }' /proc/meminfo) / 1024 * 9 / 10))
 chmod 755 "$cluster/run"   # MUNGE's socket directory must be searchable by all
 chmod 700 "$cluster/key"
 # Socket paths are short (108 bytes); slurmd's step sockets live below its spool directory.
@@ -135,7 +137,7 @@ ReturnToService=2
 MailProg=/bin/true
 KillWait=10
 MinJobAge=3600
-NodeName=$node NodeAddr=127.0.0.1 CPUs=$(nproc) State=UNKNOWN
+NodeName=$node NodeAddr=127.0.0.1 CPUs=$(nproc) RealMemory=$node_memory State=UNKNOWN
 PartitionName=farm Nodes=$node Default=YES MaxTime=INFINITE State=UP
 EOF
 
@@ -217,6 +219,7 @@ prepare() {
     printf '%s\n' "$farm_script" >"$script"
     edit "$script" '^#SBATCH --array=[0-9]+-[0-9]+$' "#SBATCH --array=0-$((tasks - 1))"
     edit "$script" '^#SBATCH --cpus-per-task=[0-9]+$' "#SBATCH --cpus-per-task=$task_cpus"
+    edit "$script" '^#SBATCH --mem=[0-9]+[KMGT]?$' '#SBATCH --mem=1G'
     edit "$script" '^first=[0-9]+ last=[0-9]+ per=[0-9]+$' "first=$first last=$last per=$per"
     edit "$script" ' --size [0-9]+x[0-9]+ ' " --size $size "
 }

@@ -8,6 +8,7 @@
 #include "cli/VersionLine.h"
 #include "core/CurrentFailure.h"
 #include "core/FrameMemory.h"
+#include "core/MemoryAllowance.h"
 #include "core/StandardStreams.h"
 
 #include <OpenColorIO/OpenColorIO.h>
@@ -39,6 +40,8 @@ int runMain(int argc, const char* const* argv) {
         const Options options = parseCommandLine(argc, argv);
         isolateStandardStreams();
         sizeThreadPools();
+        // What the process may still take is read once, before the run takes any of it.
+        (void)memoryAllowance();
         OCIO::SetLoggingLevel(OCIO::LOGGING_LEVEL_NONE);
         if (options.command == Command::version) {
             writeOutputLine(versionLine());

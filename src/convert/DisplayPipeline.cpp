@@ -3,14 +3,45 @@
 
 #include "convert/ColorProcessor.h"
 #include "core/Error.h"
+#include "core/RowBands.h"
 
 #include <OpenImageIO/imagebufalgo.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 
 namespace huecast {
 
 namespace {
 
 constexpr const char* sceneLinear = "scene_linear";
+
+bool hasNonFiniteSamples(const FloatFrame& frame) {
+    const float* pixels = framePixels(frame);
+    const size_t rowFloats = 3 * static_cast<size_t>(frame.spec().width);
+    std::atomic<bool> found{false};
+    forEachRowBand(frame.spec().height, [&](int32_t firstRow, int32_t endRow) {
+        const float* first = pixels + static_cast<size_t>(firstRow) * rowFloats;
+        const float* end = pixels + static_cast<size_t>(endRow) * rowFloats;
+        if (!std::all_of(first, end, [](float value) { return std::isfinite(value); }))
+            found = true;
+    });
+    return found;
+}
+
+// A resize spreads a NaN or an infinity over every output pixel its filter reaches; the library's
+// own repair first puts in each its finite 3x3 neighbours' mean, so it stays one pixel's worth.
+// On one thread: in place, bands would see each other's repairs in a varying order. Frames
+// without such samples are left as they are.
+void repairNonFiniteSamples(FloatFrame& frame) {
+    if (hasNonFiniteSamples(frame) &&
+        !OIIO::ImageBufAlgo::fixNonFinite(frame, frame, OIIO::ImageBufAlgo::NONFINITE_BOX3, nullptr,
+                                          {}, 1)) {
+        (void)frame.geterror();
+        throw Error(failures::cannotResize);
+    }
+}
 
 // Resampling mixes neighbouring pixels, which is only right on light-linear values.
 void resizeInLinearLight(FloatFrame& frame, const FrameSize& size, const std::string& sourceSpace,
@@ -19,6 +50,7 @@ void resizeInLinearLight(FloatFrame& frame, const FrameSize& size, const std::st
         config->isColorSpaceLinear(sourceSpace.c_str(), OCIO::REFERENCE_SPACE_SCENE);
     if (!linear)
         applyInParallel(buildSpaceConversion(config, sourceSpace, sceneLinear), frame);
+    repairNonFiniteSamples(frame);
     FloatFrame target = makeFloatFrame(size.width, size.height);
     if (!framePixels(target) || !OIIO::ImageBufAlgo::resize(target, frame)) {
         (void)target.geterror();
@@ -44,6 +76,15 @@ OCIO::ConstCPUProcessorRcPtr DisplayPipeline::processorFor(const std::string& so
     processor_ = buildColorProcessor(config_, sourceSpace, choice_);
     processorSpace_ = sourceSpace;
     return processor_;
+}
+
+FrameSize DisplayPipeline::outputSize(const FrameSize& frame) const {
+    return outputSize_.value_or(frame);
+}
+
+uint64_t DisplayPipeline::applyBytes(const FrameSize& frame) const {
+    const FrameSize output = outputSize(frame);
+    return floatFrameBytes(frame) + (output != frame ? floatFrameBytes(output) : 0);
 }
 
 void DisplayPipeline::apply(FloatFrame& frame, const std::string& sourceSpace,

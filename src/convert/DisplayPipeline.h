@@ -8,6 +8,7 @@
 
 #include <OpenColorIO/OpenColorIO.h>
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,6 +29,11 @@ public:
     // place. Safe to call while processorFor runs on another thread.
     void apply(FloatFrame& frame, const std::string& sourceSpace,
                const OCIO::ConstCPUProcessorRcPtr& processor) const;
+
+    // The size a frame of this size leaves apply with, and the most memory apply holds for it at
+    // once (the frame, and a resize's target beside it).
+    FrameSize outputSize(const FrameSize& frame) const;
+    uint64_t applyBytes(const FrameSize& frame) const;
 
 private:
     OCIO::ConstConfigRcPtr config_;

@@ -4,6 +4,7 @@
 #include "convert/ExrOutput.h"
 #include "convert/YuvEncoder.h"
 #include "core/Error.h"
+#include "core/UsableCpus.h"
 #include "core/VideoSignal.h"
 
 #include <optional>
@@ -25,6 +26,12 @@ public:
         size_ = size;
     }
 
+    // The encoded frame; at 10 bits its codes are held beside their packed bytes.
+    uint64_t writeBytes(const FrameSize& size) const override {
+        const size_t bytes = yuvFrameBytes(size.width, size.height, stream_.format);
+        return stream_.format == YuvFormat::yuv420p ? bytes : 2 * bytes;
+    }
+
 private:
     bool dither_;
     YuvStream stream_;
@@ -37,6 +44,12 @@ public:
 
     void write(const FloatFrame& frame, int32_t frameNumber, const std::string& path) override {
         writeExrFrame(frame, directory_, frameNumber, path);
+    }
+
+    // The encoder's buffers: a block of rows for each CPU compressing, and one being filled.
+    uint64_t writeBytes(const FrameSize& size) const override {
+        constexpr uint64_t rowsPerBlock = 32;
+        return (usableCpus() + 1) * rowsPerBlock * floatFrameBytes({size.width, 1});
     }
 
 private:

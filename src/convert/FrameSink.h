@@ -17,6 +17,8 @@ public:
     virtual ~FrameSink() = default;
     // Writes one converted frame in full; path is its input file, empty for standard input.
     virtual void write(const FloatFrame& frame, int32_t frameNumber, const std::string& path) = 0;
+    // The most memory write takes for a frame of this size besides the frame itself.
+    virtual uint64_t writeBytes(const FrameSize& size) const = 0;
 };
 
 // Throws before anything is written when the output cannot be made as asked.

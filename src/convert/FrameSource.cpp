@@ -49,6 +49,8 @@ public:
     OpenedImageFrame(SourceImage image, FileState before)
         : image_(std::move(image)), before_(before) {}
     FloatFrame readPixels() override { return readFloatFrame(image_); }
+    FrameSize size() const override { return floatFrameSize(image_); }
+    uint64_t readBytes() const override { return readFloatFrameBytes(image_); }
     bool stillCurrent() const override { return FileState::of(path) == before_; }
 
 private:
@@ -101,6 +103,8 @@ class OpenedStdinFrame : public OpenedFrame {
 public:
     explicit OpenedStdinFrame(FrameSize size) : size_(size) {}
     FloatFrame readPixels() override { return readStdinFloatFrame(size_); }
+    FrameSize size() const override { return size_; }
+    uint64_t readBytes() const override { return readStdinFloatFrameBytes(size_); }
 
 private:
     FrameSize size_;

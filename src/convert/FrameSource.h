@@ -21,6 +21,9 @@ class OpenedFrame {
 public:
     virtual ~OpenedFrame() = default;
     virtual FloatFrame readPixels() = 0;
+    // The size of the frame readPixels gives, and the most memory it holds at once to read it.
+    virtual FrameSize size() const = 0;
+    virtual uint64_t readBytes() const = 0;
     // False when the file was removed, replaced or rewritten since it was opened.
     virtual bool stillCurrent() const { return true; }
 

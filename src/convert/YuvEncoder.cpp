@@ -256,6 +256,13 @@ std::vector<uint8_t> packTenBit(const std::vector<uint16_t>& planes, size_t luma
 
 } // namespace
 
+size_t yuvFrameBytes(int width, int height, YuvFormat format) {
+    const auto w = static_cast<size_t>(width);
+    const auto h = static_cast<size_t>(height);
+    const size_t samples = w * h + 2 * (((w + 1) / 2) * ((h + 1) / 2));
+    return format == YuvFormat::yuv420p ? samples : 2 * samples;
+}
+
 void encodeLumaScalar(const float* rgb, size_t pixelCount, uint8_t* luma) {
     for (size_t i = 0; i < pixelCount; ++i)
         luma[i] = toCode<uint8_t>(lumaOf(bt709Bits8, rgb + 3 * i) * 219.0f + 16.0f, 16.0f, 235.0f);

@@ -19,6 +19,9 @@ struct YuvStream {
     YuvMatrix matrix = YuvMatrix::bt709;
 };
 
+// The bytes of one encoded frame: w·h + 2·cw·ch samples of one byte, or of two at 10 bits.
+size_t yuvFrameBytes(int width, int height, YuvFormat format);
+
 // Encodes packed float RGB of w × h pixels as 8-bit BT.709; the result is w·h + 2·cw·ch bytes.
 std::vector<uint8_t> encodeYuvFrame(const float* rgb, int width, int height, int32_t frameNumber,
                                     bool dither);

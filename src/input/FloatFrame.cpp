@@ -6,6 +6,7 @@
 
 #include <OpenImageIO/imagebufalgo.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstring>
@@ -75,7 +76,30 @@ FloatFrame makeZeroedBuffer(const OIIO::ImageSpec& spec) {
     return buffer;
 }
 
+bool windowsAgree(const OIIO::ImageSpec& header) {
+    return header.x == header.full_x && header.y == header.full_y &&
+           header.width == header.full_width && header.height == header.full_height;
+}
+
+// Stored values that are not float are read as they are and widened afterwards.
+bool widensStoredValues(const OIIO::ImageSpec& header) {
+    return header.channelformats.empty() && header.format != OIIO::TypeDesc::FLOAT;
+}
+
 } // namespace
+
+FrameSize floatFrameSize(const SourceImage& image) {
+    const OIIO::ImageSpec& header = image.selectedSpec();
+    return {header.full_width, header.full_height};
+}
+
+uint64_t readFloatFrameBytes(const SourceImage& image) {
+    const OIIO::ImageSpec& header = image.selectedSpec();
+    const uint64_t read = floatFrameBytes({header.width, header.height});
+    const uint64_t stored = widensStoredValues(header) ? read / 12 * 3 * header.format.size() : 0;
+    const uint64_t cut = windowsAgree(header) ? 0 : floatFrameBytes(floatFrameSize(image));
+    return read + std::max(stored, cut);
+}
 
 FloatFrame makeFloatFrame(int width, int height) {
     // Every caller writes every float: filling it first would only cost a pass over memory.
@@ -97,17 +121,15 @@ FloatFrame readFloatFrame(SourceImage& image) {
         throw Error(failures::cannotAllocateImage);
 
     const OIIO::TypeDesc stored = header.format;
-    const bool widen = header.channelformats.empty() && stored != OIIO::TypeDesc::FLOAT;
-    const bool ok =
-        widen ? readRgbWidened(image, stored, pixels)
-              : readRgb(image, OIIO::TypeDesc::FLOAT, reinterpret_cast<std::byte*>(pixels));
+    const bool ok = widensStoredValues(header) ? readRgbWidened(image, stored, pixels)
+                                               : readRgb(image, OIIO::TypeDesc::FLOAT,
+                                                         reinterpret_cast<std::byte*>(pixels));
     if (!ok) {
         (void)image.input->geterror();
         throw Error(failures::cannotReadPixels);
     }
 
-    if (header.x == header.full_x && header.y == header.full_y &&
-        header.width == header.full_width && header.height == header.full_height)
+    if (windowsAgree(header))
         return frame;
 
     frame.set_origin(header.x, header.y, 0);

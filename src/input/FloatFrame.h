@@ -1,6 +1,7 @@
 // A frame as packed float RGB, rows from the top, framed to the display window.
 #pragma once
 
+#include "core/Options.h"
 #include "input/SourceImage.h"
 
 #include <OpenImageIO/imagebuf.h>
@@ -14,6 +15,16 @@ using FloatFrame = OIIO::ImageBuf;
 FloatFrame makeFloatFrame(int width, int height);
 
 FloatFrame readFloatFrame(SourceImage& image);
+
+// The pixel memory of a frame of this size.
+inline uint64_t floatFrameBytes(const FrameSize& size) {
+    return 12 * static_cast<uint64_t>(size.width) * static_cast<uint64_t>(size.height);
+}
+
+// The size of the frame readFloatFrame gives, and the most memory it holds at once while reading
+// it: the data window's pixels, with the stored values or the display window's cut beside them.
+FrameSize floatFrameSize(const SourceImage& image);
+uint64_t readFloatFrameBytes(const SourceImage& image);
 
 inline float* framePixels(FloatFrame& frame) { return static_cast<float*>(frame.localpixels()); }
 inline const float* framePixels(const FloatFrame& frame) {

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -297,6 +298,60 @@ TEST(ConvertBlackbox, ResizeWorksInLinearLight) {
     expectNear(unsized, displayed(frame, encoded));
 }
 
+// A NaN or an infinity in a frame that is resized is repaired from its finite neighbours first,
+// so it changes only the output pixels whose footprint holds it, and by no more than a finite
+// sample would: before, it blackened every output pixel the filter reached.
+TEST(ConvertBlackbox, NonFiniteSamplesDoNotSpreadInAResize) {
+    constexpr int width = 192, height = 108, badX = 97, badY = 50;
+    constexpr int outWidth = 32, scale = width / outWidth;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        std::vector<float> bad; // R, G, B of the bad pixel; a finite value keeps the clean one
+    } cases[] = {{"NaN", {nan, nan, nan}},
+                 {"Infinity", {0.5f, inf, 0.5f}},
+                 {"MinusInfinity", {-inf, 0.5f, 0.5f}}};
+    const auto convert = [](const Pixels& frame) {
+        const TempDir out;
+        test::ProcessOptions options;
+        options.input = planar(frame);
+        expectSuccess(runHuecast({"convert", "--stdin-float", "192x108", "--frames", "1", "--src",
+                                  "ACEScg", "--size", "32x18", "--out-float", out.path().string()},
+                                 options));
+        return readExr(out / "frame.0.exr");
+    };
+    const auto spoiled = [](Pixels frame, const std::vector<float>& bad) {
+        for (size_t c = 0; c < 3; ++c)
+            if (!std::isfinite(bad[c]))
+                frame.rgb[(static_cast<size_t>(badY) * width + badX) * 3 + c] = bad[c];
+        return frame;
+    };
+
+    // Flat grey: the neighbours' mean is the sample itself, so nothing at all changes.
+    Pixels flat{width, height, std::vector<float>(static_cast<size_t>(width * height * 3), 0.5f)};
+    const Pixels flatClean = convert(flat);
+    // Noise: only output pixels within the filter's reach of the bad one may change, a little.
+    const Pixels noisy = noise(width, height, 5, 0.1f, 0.9f);
+    const Pixels noisyClean = convert(noisy);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Pixels flatOut = convert(spoiled(flat, c.bad));
+        EXPECT_EQ(std::memcmp(flatOut.rgb.data(), flatClean.rgb.data(), flatClean.rgb.size() * 4),
+                  0);
+        const Pixels noisyOut = convert(spoiled(noisy, c.bad));
+        ASSERT_EQ(noisyOut.rgb.size(), noisyClean.rgb.size());
+        for (size_t i = 0; i < noisyOut.rgb.size(); ++i) {
+            const int x = static_cast<int>(i / 3) % outWidth,
+                      y = static_cast<int>(i / 3) / outWidth;
+            const bool reached = std::abs(x - badX / scale) <= 3 && std::abs(y - badY / scale) <= 3;
+            ASSERT_TRUE(std::isfinite(noisyOut.rgb[i])) << "pixel " << x << "," << y;
+            EXPECT_NEAR(noisyOut.rgb[i], noisyClean.rgb[i], reached ? 0.02f : 0.0f)
+                << "pixel " << x << "," << y;
+        }
+    }
+}
+
 TEST(ConvertBlackbox, FramesOfDifferentSizes) {
     TempDir dir;
     const Pixels sizes[] = {noise(4, 2, 41), noise(4, 2, 42), noise(6, 2, 43)};
@@ -552,35 +607,6 @@ TEST(ConvertBlackbox, OwnConfigurationWithFileRules) {
     withSource.insert(withSource.end(), {"--src", "halved"});
     expectSuccess(runHuecast(withSource));
     expectNear(readExr(dir / "c" / "frame.0.exr"), doubled);
-}
-
-// Buffers far beyond any address space: the run must end with its error line, not abort.
-TEST(ConvertBlackbox, FramesTooLargeToAllocate) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizer's allocator aborts instead of failing the allocation";
-#endif
-    TempDir dir;
-    const std::string huge = "1000000000x700000000";
-    OIIO::ImageSpec vast = test::rgbSpec(2, 2);
-    vast.full_width = 1000000000;
-    vast.full_height = 700000000;
-    test::writeImage((dir / "vast.exr").string(), vast);
-    test::writeImage((dir / "small.exr").string(), test::rgbSpec(4, 4));
-    const struct {
-        std::vector<std::string> args;
-        std::string message;
-    } cases[] = {
-        {{"--input", (dir / "vast.exr").string()}, "Cannot read the display window."},
-        {{"--input", (dir / "small.exr").string(), "--size", huge}, "Cannot resize the frame."},
-        {{"--stdin-float", huge, "--frames", "1"}, "Cannot allocate the input frame."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
-        const ProcessResult result = runHuecast(
-            withArgs(withArgs({"convert"}, c.args), {"--src", "ACEScg", "--out-yuv", "-"}));
-        expectFailure(result, errorLine("input_error", c.message), 3);
-        EXPECT_EQ(result.out, "");
-    }
 }
 
 // The PNG decoder prints its own complaint about a cut-off file; only our line may be seen.

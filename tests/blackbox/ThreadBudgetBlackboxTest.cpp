@@ -4,19 +4,17 @@
 #include "NoiseSequence.h"
 #include "RunProcess.h"
 #include "TempDir.h"
+#include "TestCgroup.h"
 
 #include <gtest/gtest.h>
 
 #include <pthread.h>
 #include <sched.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,70 +61,16 @@ private:
 // mounted as cgroup v1; applied() tells whether it could be set up.
 class CpuQuota {
 public:
-    explicit CpuQuota(double cpus) : thread_(std::to_string(gettid())) {
-        const std::string mount = cpuMount();
-        const std::string own = ownCgroup();
-        if (mount.empty() || own.empty())
-            return;
-        home_ = mount + (own == "/" ? "" : own);
-        dir_ = home_ + "/huecast-quota-" + thread_;
-        if (::mkdir(dir_.c_str(), 0755) != 0)
-            return;
-        made_ = true;
+    explicit CpuQuota(double cpus) {
         const auto quota = std::to_string(static_cast<long>(cpus * 100000));
-        inside_ = put(dir_ + "/cpu.cfs_period_us", "100000") &&
-                  put(dir_ + "/cpu.cfs_quota_us", quota) && put(dir_ + "/tasks", thread_);
+        inside_ = group_.made() && group_.version() == test::TestCgroup::Version::v1 &&
+                  group_.write("cpu.cfs_period_us", "100000") &&
+                  group_.write("cpu.cfs_quota_us", quota) && group_.enterWithThisThread();
     }
-    ~CpuQuota() {
-        if (inside_)
-            put(home_ + "/tasks", thread_);
-        if (made_)
-            ::rmdir(dir_.c_str());
-    }
-    CpuQuota(const CpuQuota&) = delete;
-    CpuQuota& operator=(const CpuQuota&) = delete;
     bool applied() const { return inside_; }
 
 private:
-    static bool put(const std::string& path, const std::string& text) {
-        std::ofstream file(path);
-        file << text << std::flush;
-        return static_cast<bool>(file);
-    }
-    // Where the hierarchy with the cpu controller is mounted, from its top ("" if not so).
-    static std::string cpuMount() {
-        std::ifstream mountinfo("/proc/self/mountinfo");
-        for (std::string line; std::getline(mountinfo, line);) {
-            std::istringstream fields(line);
-            std::string id, parent, device, root, point, word;
-            fields >> id >> parent >> device >> root >> point;
-            while (fields >> word && word != "-") {
-            }
-            std::string type, source, options;
-            fields >> type >> source >> options;
-            if (type == "cgroup" && root == "/" && ("," + options + ",").find(",cpu,") != npos)
-                return point;
-        }
-        return {};
-    }
-    // The calling thread's cgroup in that hierarchy.
-    static std::string ownCgroup() {
-        std::ifstream cgroup("/proc/thread-self/cgroup");
-        for (std::string line; std::getline(cgroup, line);) {
-            const size_t first = line.find(':');
-            const size_t second = line.find(':', first + 1);
-            if (second != npos &&
-                ("," + line.substr(first + 1, second - first - 1) + ",").find(",cpu,") != npos)
-                return line.substr(second + 1);
-        }
-        return {};
-    }
-    static constexpr size_t npos = std::string::npos;
-
-    std::string thread_;
-    std::string home_;
-    std::string dir_;
-    bool made_ = false;
+    test::TestCgroup group_{"cpu"};
     bool inside_ = false;
 };
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -36,10 +35,7 @@ TEST_P(UsableCpusCase, CapsTheAffinityMaskByTheQuota) {
     std::map<std::string, std::string> files = c.files;
     files["proc/self/cgroup"] = c.cgroup;
     files["proc/self/mountinfo"] = c.mountinfo;
-    for (const auto& [path, text] : files) {
-        std::filesystem::create_directories((root / path).parent_path());
-        std::ofstream(root / path) << text;
-    }
+    test::writeFiles(root.path(), files);
     EXPECT_EQ(usableCpus(c.affinity, root.path()), c.expected);
 }
 

@@ -16,7 +16,7 @@ ChildSpec backgroundSpec(const std::vector<std::string>& args,
     const auto fileOrNull = [](const std::filesystem::path& path) {
         return Wire::file(path.empty() ? "/dev/null" : path.string());
     };
-    ChildSpec spec{{huecastBinary()}, environment, {}, false, {}};
+    ChildSpec spec{{huecastBinary()}, environment, {}, false, {}, {}, {}};
     spec.argv.insert(spec.argv.end(), args.begin(), args.end());
     spec.fds = {Wire::file("/dev/null"), Wire::file("/dev/null"), fileOrNull(errFile),
                 fileOrNull(extraFile)};

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,6 +119,9 @@ ChildProcess::ChildProcess(const ChildSpec& spec) {
                 files[fd].emplace(wire.path, fd == 0 ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC).fd;
         }
     }
+    std::optional<OpenFile> cgroup;
+    if (!spec.cgroupProcesses.empty())
+        cgroup.emplace(spec.cgroupProcesses, O_WRONLY);
     const bool dropRoot = spec.unprivileged && geteuid() == 0;
     const char* directory = spec.workingDirectory.empty() ? nullptr : spec.workingDirectory.c_str();
 
@@ -126,6 +130,13 @@ ChildProcess::ChildProcess(const ChildSpec& spec) {
         throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         ::signal(SIGPIPE, SIG_DFL);
+        if (cgroup && write(cgroup->fd, "0", 1) != 1)
+            _exit(127);
+        for (const auto& [resource, bytes] : spec.resourceLimits) {
+            const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+            if (setrlimit(static_cast<__rlimit_resource_t>(resource), &limit) != 0)
+                _exit(127);
+        }
         if (dropRoot && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
             _exit(126);
         // In descriptor order: this process keeps 0 to 2 open, so every source is above 2, and a
@@ -266,10 +277,12 @@ int ChildProcess::wait(Clock::time_point deadline) {
             killedAtDeadline_ = true;
         }
         const bool block = pastDeadline || deadline == Clock::time_point::max();
-        const pid_t got = waitpid(pid_, &status_, block ? 0 : WNOHANG);
-        if (got == pid_)
+        rusage usage{};
+        const pid_t got = wait4(pid_, &status_, block ? 0 : WNOHANG, &usage);
+        if (got == pid_) {
             collected_ = true;
-        else if (got < 0 && errno != EINTR)
+            peakResidentKiB_ = usage.ru_maxrss;
+        } else if (got < 0 && errno != EINTR)
             throw std::runtime_error("waitpid failed");
         else if (got == 0)
             usleep(1000);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace huecast::test {
@@ -40,6 +41,10 @@ struct ChildSpec {
     // Run as user and group 65534 (nobody) when this process runs as root.
     bool unprivileged = false;
     std::array<Wire, 4> fds;
+    // A cgroup's process file the child enters before it runs the program; empty: stay.
+    std::string cgroupProcesses;
+    // Resource limits (RLIMIT_DATA and the like) the child sets before it runs the program.
+    std::vector<std::pair<int, uint64_t>> resourceLimits;
 };
 
 // The path of an executable found on PATH, empty when there is none.
@@ -93,12 +98,15 @@ public:
     int wait(Clock::time_point deadline = Clock::time_point::max());
     // Whether wait() had to kill the child at its deadline.
     bool killedAtDeadline() const { return killedAtDeadline_; }
+    // The most memory the collected child had resident, in KiB.
+    long peakResidentKiB() const { return peakResidentKiB_; }
 
 private:
     pid_t pid_ = -1;
     bool collected_ = false;
     int status_ = 0;
     bool killedAtDeadline_ = false;
+    long peakResidentKiB_ = 0;
     // This process's ends: the writing end of descriptor 0, the reading ends of the others.
     std::array<std::optional<Pipe>, 4> pipes_;
     std::array<std::string, 4> outputs_;

@@ -10,7 +10,7 @@ namespace huecast::test {
 namespace {
 
 ChildSpec pipedSpec(const std::vector<std::string>& args) {
-    ChildSpec spec{{huecastBinary()}, {}, {}, false, {}};
+    ChildSpec spec{{huecastBinary()}, {}, {}, false, {}, {}, {}};
     spec.argv.insert(spec.argv.end(), args.begin(), args.end());
     for (int fd = 0; fd < 3; ++fd)
         spec.fds[static_cast<size_t>(fd)].kind = Wire::Kind::pipe;

@@ -22,7 +22,8 @@ ProcessResult runHuecast(const std::vector<std::string>& args, const ProcessOpti
 
 ProcessResult runProgram(const std::vector<std::string>& argv, const ProcessOptions& options) {
     using Kind = Wire::Kind;
-    ChildSpec spec{argv, options.environment, options.workingDirectory, options.unprivileged, {}};
+    ChildSpec spec{argv, options.environment,     options.workingDirectory, options.unprivileged,
+                   {},   options.cgroupProcesses, options.resourceLimits};
     spec.fds[0].kind = Kind::pipe;
     spec.fds[1].kind = options.closeStdout        ? Kind::closed
                        : options.stdoutReaderGone ? Kind::brokenPipe
@@ -53,6 +54,7 @@ ProcessResult runProgram(const std::vector<std::string>& argv, const ProcessOpti
     else if (WIFSIGNALED(status))
         result.signal = WTERMSIG(status);
     result.timedOut = pumpTimedOut || child.killedAtDeadline();
+    result.peakResidentKiB = child.peakResidentKiB();
     if (result.timedOut) {
         std::string line;
         for (const std::string& word : argv)

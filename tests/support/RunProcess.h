@@ -3,8 +3,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace huecast::test {
@@ -18,6 +20,8 @@ struct ProcessResult {
 
     // Killed for running past ProcessOptions::timeLimit.
     bool timedOut = false;
+    // The most memory it had resident, in KiB.
+    long peakResidentKiB = 0;
 };
 
 struct ProcessOptions {
@@ -34,6 +38,10 @@ struct ProcessOptions {
     bool unprivileged = false;
     // NAME=VALUE entries added to the child's environment, replacing inherited ones of that name.
     std::vector<std::string> environment;
+    // A cgroup's process file the child enters before it starts (TestCgroup::processesFile).
+    std::string cgroupProcesses;
+    // Resource limits (RLIMIT_DATA and the like) set for the child alone.
+    std::vector<std::pair<int, uint64_t>> resourceLimits;
     // Called once the child is blocked on a full standard output pipe (it has produced at
     // least a pipe's worth of output), before anything is read from it.
     std::function<void()> whenStdoutFull;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Writes each text under its relative path below root, making the directories it needs: a fake
+// tree of system files.
+void writeFiles(const std::filesystem::path& root, const std::map<std::string, std::string>& files);
 
 // The names of the entries of a directory, sorted; none when it does not exist.
 std::vector<std::string> namesIn(const std::filesystem::path& directory);
