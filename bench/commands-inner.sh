@@ -17,6 +17,7 @@ python3 bench/lib/paired.py "$rounds" \
     "probe of one OpenEXR file" -- "$bin" probe "$work/seq/plate.0001.exr" --json \
     "config --json" -- "$bin" config --json \
     "config --json --check" -- "$bin" config --json --check \
+    "config --json --check on one CPU" -- taskset -c 0 "$bin" config --json --check \
     "ociocheck" -- ociocheck --iconfig ocio://studio-config-latest
 python3 bench/lib/paired.py 3 \
     "$frames frames 1080p to 8-bit YUV (PQ display)" -- \

@@ -150,6 +150,9 @@ const char* kindName(ConfigProblem::Kind kind) {
 }
 
 std::vector<ConfigProblem> checkConfig(const Config& config) {
+    // Every item is built once, so the processor cache gains nothing, and its lock, held while
+    // a processor is made, would let only one build run at a time.
+    config->setProcessorCacheFlags(OCIO::PROCESSOR_CACHE_OFF);
     std::vector<Item> items;
     items.push_back({{Kind::config, config->getName(), "", ""}, [&] { config->validate(); }});
     addViews(config, items);
