@@ -11,10 +11,13 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace huecast {
@@ -75,7 +78,9 @@ protected:
     }
 
     // A convert of the plates into output (a directory for OpenEXR, unused for YUV), inside group.
-    ProcessResult convert(bool toExr, const fs::path& output, const TestCgroup& group) const {
+    // whenStdoutFull runs while the YUV stream waits for its reader.
+    ProcessResult convert(bool toExr, const fs::path& output, const TestCgroup& group,
+                          std::function<void()> whenStdoutFull = {}) const {
         std::vector<std::string> args{
             "convert", "--input", (plates->path() / "plate.%04d.exr").string(), "--src", "ACEScg",
             "--view",  "Raw"};
@@ -86,6 +91,7 @@ protected:
         ProcessOptions options;
         options.cgroupProcesses = group.processesFile();
         options.timeLimit = std::chrono::minutes(5);
+        options.whenStdoutFull = std::move(whenStdoutFull);
         return runHuecast(args, options);
     }
 
@@ -95,8 +101,9 @@ protected:
 std::unique_ptr<TempDir> FourKSequence::plates;
 
 // Two frames in flight do not fit 224 MiB, one does: the run holds one at a time and writes the
-// same bytes as a run without a limit, which held more than that (a frame converted or written
-// while the next is read).
+// same bytes as a run without a limit, which held more than that. How far frames overlap on their
+// own depends on the scheduler, so the unlimited YUV run is made to back up: its reader waits
+// until the frames behind the blocked writer (one converted, one read ahead) are in memory.
 TEST_F(FourKSequence, CompletesUnderALimitWhereOneFrameInFlightFits) {
     constexpr uint64_t limit = 224 * mib;
     for (const bool toExr : {false, true}) {
@@ -105,13 +112,23 @@ TEST_F(FourKSequence, CompletesUnderALimitWhereOneFrameInFlightFits) {
         const TestCgroup free("memory");
         if (!free.made())
             GTEST_SKIP() << free.why();
-        const ProcessResult unlimited = convert(toExr, out / "free", free);
+        const auto backedUp = [&free] {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (free.currentMemory().value_or(0) <= limit &&
+                   std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        };
+        const ProcessResult unlimited =
+            convert(toExr, out / "free", free, toExr ? std::function<void()>() : backedUp);
         ASSERT_EQ(unlimited.status, 0) << unlimited.err;
         EXPECT_GT(free.peakMemory().value_or(0), limit) << "the unlimited run fits the limit";
 
         const TestCgroup tight("memory");
         ASSERT_TRUE(tight.made() && tight.limitMemory(limit)) << tight.why();
-        const ProcessResult limited = convert(toExr, out / "tight", tight);
+        // Held up the same way, for long enough that frames read ahead would be in memory.
+        const auto heldUp = [] { std::this_thread::sleep_for(std::chrono::seconds(3)); };
+        const ProcessResult limited =
+            convert(toExr, out / "tight", tight, toExr ? std::function<void()>() : heldUp);
         EXPECT_EQ(limited.signal, 0) << "killed";
         EXPECT_EQ(limited.status, 0) << limited.err;
         EXPECT_EQ(limited.err, "");

@@ -135,6 +135,10 @@ bool TestCgroup::limitMemory(uint64_t bytes) const {
             write("memory.memsw.limit_in_bytes", value));
 }
 
+std::optional<uint64_t> TestCgroup::currentMemory() const {
+    return read(version_ == Version::v2 ? "memory.current" : "memory.usage_in_bytes");
+}
+
 std::optional<uint64_t> TestCgroup::peakMemory() const {
     return read(version_ == Version::v2 ? "memory.peak" : "memory.max_usage_in_bytes");
 }

@@ -36,8 +36,10 @@ public:
     // Moves the calling thread in (cgroup v1 only): a child it starts meanwhile is born there.
     bool enterWithThisThread();
 
-    // Memory controller: sets the limit, and gives the most the group has held.
+    // Memory controller: sets the limit, and gives what the group holds now and the most it has
+    // held.
     bool limitMemory(uint64_t bytes) const;
+    std::optional<uint64_t> currentMemory() const;
     std::optional<uint64_t> peakMemory() const;
 
 private:
