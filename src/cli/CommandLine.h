@@ -1,7 +1,7 @@
 // The command line parser and the parsers for its values.
 #pragma once
 
-#include "core/Options.h"
+#include "cli/Options.h"
 
 #include <cstdint>
 #include <string>

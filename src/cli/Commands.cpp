@@ -19,7 +19,13 @@ int probe(const Options& options, const Config& config) {
 }
 
 int convert(const Options& options, const Config& config) {
-    runConvert(options, config);
+    runConvert({{options.inputPath, options.firstFrame, options.lastFrame, options.layer,
+                 options.stdinSize, options.frameCount, options.srcColorSpace},
+                options.outputSize,
+                {options.display, options.view, options.lookFile, options.cccid, options.looks},
+                {options.outFloatDir, options.yuvFormat, options.dither},
+                options.progressFd},
+               config);
     return 0;
 }
 

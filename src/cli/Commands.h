@@ -1,7 +1,7 @@
 // The commands of huecast as peers: each row a command word and the function that runs it.
 #pragma once
 
-#include "core/Options.h"
+#include "cli/Options.h"
 
 #include <OpenColorIO/OpenColorIO.h>
 

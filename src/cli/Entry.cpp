@@ -6,10 +6,10 @@
 #include "cli/FatalSignals.h"
 #include "cli/ThreadPools.h"
 #include "cli/VersionLine.h"
-#include "core/CurrentFailure.h"
-#include "core/FrameMemory.h"
-#include "core/MemoryAllowance.h"
+#include "color/CurrentFailure.h"
 #include "core/StandardStreams.h"
+#include "process/FrameMemory.h"
+#include "process/MemoryAllowance.h"
 
 #include <OpenColorIO/OpenColorIO.h>
 #include <csignal>

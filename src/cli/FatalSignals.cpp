@@ -2,7 +2,7 @@
 // line, signal disposition, raise and _exit.
 #include "cli/FatalSignals.h"
 
-#include "core/SignalCleanup.h"
+#include "process/SignalCleanup.h"
 
 #if HUECAST_FATAL_SIGNAL_HANDLERS
 #include "core/Failures.h"

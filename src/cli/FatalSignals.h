@@ -2,7 +2,7 @@
 // and a termination signal still removes the temporary output file.
 #pragma once
 
-#include "core/SignalStack.h" // HUECAST_FATAL_SIGNAL_HANDLERS
+#include "process/SignalStack.h" // HUECAST_FATAL_SIGNAL_HANDLERS
 
 namespace huecast {
 

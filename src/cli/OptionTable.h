@@ -1,7 +1,7 @@
 // The option words of every command: whether each takes a value and which commands accept it.
 #pragma once
 
-#include "core/Options.h"
+#include "cli/Options.h"
 
 #include <array>
 #include <string_view>

@@ -2,7 +2,7 @@
 // CPUs, not as many as the machine has: more would only take turns on the same CPUs.
 #include "cli/ThreadPools.h"
 
-#include "core/UsableCpus.h"
+#include "process/UsableCpus.h"
 
 #include <OpenImageIO/imageio.h>
 

@@ -5,7 +5,7 @@
 // pthread_create, in the executable, comes first in the dynamic linker's search and hands on to
 // the C library's. Linked into the executable alone (not into a library a test might load), and
 // left out of sanitizer builds, whose runtimes wrap pthread_create themselves.
-#include "core/SignalStack.h"
+#include "process/SignalStack.h"
 
 #if HUECAST_FATAL_SIGNAL_HANDLERS
 #include <cerrno>

@@ -1,15 +1,12 @@
 // Builds each item's processor on its own, so one broken file names exactly the items using it.
-// The builds are independent and a configuration is safe to share, so they run on the CPUs the
-// job may use; the problems come back in the configuration's order whatever finishes first.
+// The builds are independent and a configuration is safe to share, so they run on the process's
+// one pool; the problems come back in the configuration's order whatever finishes first.
 #include "config/ConfigCheck.h"
 
-#include "core/UsableCpus.h"
+#include "core/RowBands.h"
 
-#include <algorithm>
-#include <atomic>
 #include <functional>
 #include <optional>
-#include <thread>
 
 namespace OCIO = OCIO_NAMESPACE;
 
@@ -101,30 +98,22 @@ void addNamedTransforms(const Config& config, std::vector<Item>& items) {
     }
 }
 
-// Runs every build, each item taken by the next free worker; an OpenColorIO exception becomes the
-// item's message, anything else the first failure rethrown once all workers are done.
+// Runs every build, each item taken by the next free thread; an OpenColorIO exception becomes the
+// item's message, anything else the first failure in the configuration's order, rethrown once
+// every build is done.
 std::vector<std::optional<std::string>> buildAll(const std::vector<Item>& items) {
     std::vector<std::optional<std::string>> messages(items.size());
     std::vector<std::exception_ptr> failures(items.size());
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        for (size_t i = next++; i < items.size(); i = next++) {
-            try {
-                items[i].build();
-            } catch (const OCIO::Exception& e) {
-                messages[i] = e.what();
-            } catch (...) {
-                failures[i] = std::current_exception();
-            }
+    forEachIndex(static_cast<int32_t>(items.size()), [&](int32_t index) {
+        const auto i = static_cast<size_t>(index);
+        try {
+            items[i].build();
+        } catch (const OCIO::Exception& e) {
+            messages[i] = e.what();
+        } catch (...) {
+            failures[i] = std::current_exception();
         }
-    };
-    const size_t helpers = std::min<size_t>(usableCpus(), items.size()) - 1;
-    {
-        std::vector<std::jthread> workers;
-        for (size_t i = 0; i < helpers; ++i)
-            workers.emplace_back(work);
-        work();
-    }
+    });
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);

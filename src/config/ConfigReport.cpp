@@ -2,9 +2,9 @@
 // every name exactly as the library gives it.
 #include "config/ConfigReport.h"
 
+#include "color/VideoSignal.h"
 #include "config/ConfigCheck.h"
 #include "core/JsonQuote.h"
-#include "core/VideoSignal.h"
 
 #include <functional>
 #include <locale>
@@ -91,7 +91,7 @@ void writeVideoSignal(std::ostream& out, const Config& config, const char* displ
     }
     out << "{\"primaries\":" << textOrNull(signal->primaries.c_str())
         << ",\"transfer\":" << textOrNull(signal->transfer.c_str())
-        << ",\"matrix\":" << textOrNull(signal->matrix.c_str())
+        << ",\"matrix\":" << jsonQuote(matrixName(signal->matrix))
         << ",\"range\":" << textOrNull(signal->range.c_str()) << '}';
 }
 

@@ -1,7 +1,8 @@
 // Linear-light resize and the display transform, on row bands of the shared pool.
 #include "convert/DisplayPipeline.h"
 
-#include "convert/ColorProcessor.h"
+#include "color/ColorProcessor.h"
+#include "convert/FrameColor.h"
 #include "core/Error.h"
 #include "core/RowBands.h"
 
@@ -63,10 +64,9 @@ void resizeInLinearLight(FloatFrame& frame, const FrameSize& size, const std::st
 
 } // namespace
 
-DisplayPipeline::DisplayPipeline(const Options& options, OCIO::ConstConfigRcPtr config)
-    : config_(std::move(config)),
-      choice_{options.display, options.view, options.lookFile, options.cccid, options.looks},
-      outputSize_(options.outputSize) {}
+DisplayPipeline::DisplayPipeline(DisplayChoice choice, std::optional<FrameSize> outputSize,
+                                 OCIO::ConstConfigRcPtr config)
+    : config_(std::move(config)), choice_(std::move(choice)), outputSize_(outputSize) {}
 
 OCIO::ConstCPUProcessorRcPtr DisplayPipeline::processorFor(const std::string& sourceSpace) {
     const std::lock_guard<std::mutex> lock(processorMutex_);

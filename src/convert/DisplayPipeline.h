@@ -2,8 +2,8 @@
 // then the display/view transform (after an optional look).
 #pragma once
 
-#include "convert/ColorProcessor.h"
-#include "core/Options.h"
+#include "color/ColorProcessor.h"
+#include "core/FrameSize.h"
 #include "input/FloatFrame.h"
 
 #include <OpenColorIO/OpenColorIO.h>
@@ -19,7 +19,8 @@ namespace OCIO = OCIO_NAMESPACE;
 
 class DisplayPipeline {
 public:
-    DisplayPipeline(const Options& options, OCIO::ConstConfigRcPtr config);
+    DisplayPipeline(DisplayChoice choice, std::optional<FrameSize> outputSize,
+                    OCIO::ConstConfigRcPtr config);
 
     // The display processor for a source space, rebuilt only when the space changes; the handle
     // stays valid for frames in flight after a later rebuild. Thread-safe.
@@ -33,6 +34,8 @@ public:
     // The size a frame of this size leaves apply with, and the most memory apply holds for it at
     // once (the frame, and a resize's target beside it).
     FrameSize outputSize(const FrameSize& frame) const;
+    // The size every frame leaves with, when one is asked for.
+    const std::optional<FrameSize>& commonOutputSize() const { return outputSize_; }
     uint64_t applyBytes(const FrameSize& frame) const;
 
 private:

@@ -1,11 +1,11 @@
 // The two outputs of convert. The YUV stream owns the rule that every frame has one size.
 #include "convert/FrameSink.h"
 
+#include "color/VideoSignal.h"
 #include "convert/ExrOutput.h"
 #include "convert/YuvEncoder.h"
 #include "core/Error.h"
-#include "core/UsableCpus.h"
-#include "core/VideoSignal.h"
+#include "process/UsableCpus.h"
 
 #include <optional>
 
@@ -26,10 +26,8 @@ public:
         size_ = size;
     }
 
-    // The encoded frame; at 10 bits its codes are held beside their packed bytes.
     uint64_t writeBytes(const FrameSize& size) const override {
-        const size_t bytes = yuvFrameBytes(size.width, size.height, stream_.format);
-        return stream_.format == YuvFormat::yuv420p ? bytes : 2 * bytes;
+        return yuvEncodeBytes(size, stream_.format);
     }
 
 private:
@@ -58,23 +56,24 @@ private:
 
 // A 10-bit stream carries the signal of the display's own colour space, so the matrix follows
 // its primaries; a display no video stream can carry is refused before any frame is read.
-YuvStream yuvStreamFor(const Options& options, const OCIO_NAMESPACE::ConstConfigRcPtr& config) {
-    if (options.yuvFormat == YuvFormat::yuv420p)
+YuvStream yuvStreamFor(const ConvertOutput& output, const DisplayChoice& display,
+                       const OCIO_NAMESPACE::ConstConfigRcPtr& config) {
+    if (output.yuvFormat == YuvFormat::yuv420p)
         return {};
     const std::optional<VideoSignal> signal =
-        displayVideoSignal(config, options.display.c_str(), options.view.c_str());
+        displayVideoSignal(config, display.display.c_str(), display.view.c_str());
     if (!signal)
         throw Error(failures::notVideoDisplay);
-    return {options.yuvFormat, signal->matrix == "bt2020nc" ? YuvMatrix::bt2020 : YuvMatrix::bt709};
+    return {output.yuvFormat, signal->matrix};
 }
 
 } // namespace
 
-std::unique_ptr<FrameSink> makeFrameSink(const Options& options,
+std::unique_ptr<FrameSink> makeFrameSink(const ConvertOutput& output, const DisplayChoice& display,
                                          const OCIO_NAMESPACE::ConstConfigRcPtr& config) {
-    if (options.output() == OutputKind::yuv)
-        return std::make_unique<YuvSink>(options.dither, yuvStreamFor(options, config));
-    return std::make_unique<ExrSink>(options.outFloatDir);
+    if (output.floatDirectory.empty())
+        return std::make_unique<YuvSink>(output.dither, yuvStreamFor(output, display, config));
+    return std::make_unique<ExrSink>(output.floatDirectory);
 }
 
 } // namespace huecast

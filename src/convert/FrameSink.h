@@ -1,7 +1,7 @@
 // Where converted frames go: YUV on standard output, or OpenEXR files in a directory.
 #pragma once
 
-#include "core/Options.h"
+#include "convert/ConvertRequest.h"
 #include "input/FloatFrame.h"
 
 #include <OpenColorIO/OpenColorIO.h>
@@ -22,7 +22,7 @@ public:
 };
 
 // Throws before anything is written when the output cannot be made as asked.
-std::unique_ptr<FrameSink> makeFrameSink(const Options& options,
+std::unique_ptr<FrameSink> makeFrameSink(const ConvertOutput& output, const DisplayChoice& display,
                                          const OCIO_NAMESPACE::ConstConfigRcPtr& config);
 
 } // namespace huecast

@@ -60,9 +60,9 @@ private:
 
 class ImageFrameSource : public FrameSource {
 public:
-    ImageFrameSource(const Options& options, const OCIO::ConstConfigRcPtr& config)
-        : frames_(resolveInput({options.inputPath, options.firstFrame, options.lastFrame, false})),
-          layer_(options.layer), srcColorSpace_(options.srcColorSpace), config_(config) {}
+    ImageFrameSource(const ConvertInput& input, const OCIO::ConstConfigRcPtr& config)
+        : frames_(resolveInput({input.path, input.firstFrame, input.lastFrame, false})),
+          layer_(input.layer), srcColorSpace_(input.srcColorSpace), config_(config) {}
 
     size_t total() const override { return frames_.size(); }
 
@@ -76,6 +76,8 @@ public:
     std::unique_ptr<OpenedFrame> reopen(const OpenedFrame& frame) const override {
         return open(frame.frameNumber, frame.path);
     }
+
+    bool mayReadAhead() const override { return true; }
 
 private:
     std::unique_ptr<OpenedFrame> open(int32_t frameNumber, const std::string& path) const {
@@ -112,9 +114,9 @@ private:
 
 class StdinFrameSource : public FrameSource {
 public:
-    explicit StdinFrameSource(const Options& options)
-        : size_(*options.stdinSize), count_(static_cast<size_t>(options.frameCount)),
-          srcColorSpace_(options.srcColorSpace) {}
+    explicit StdinFrameSource(const ConvertInput& input)
+        : size_(*input.stdinSize), count_(static_cast<size_t>(input.stdinFrames)),
+          srcColorSpace_(input.srcColorSpace) {}
 
     size_t total() const override { return count_; }
 
@@ -132,6 +134,9 @@ public:
         throw std::logic_error("standard-input frames cannot be read twice");
     }
 
+    // A producer may wait for a frame's output before it sends the next.
+    bool mayReadAhead() const override { return false; }
+
 private:
     FrameSize size_;
     size_t count_;
@@ -141,11 +146,17 @@ private:
 
 } // namespace
 
-std::unique_ptr<FrameSource> makeFrameSource(const Options& options,
+std::unique_ptr<FrameSource> makeFrameSource(const ConvertInput& input,
                                              const OCIO::ConstConfigRcPtr& config) {
-    if (options.input() == InputKind::standardInput)
-        return std::make_unique<StdinFrameSource>(options);
-    return std::make_unique<ImageFrameSource>(options, config);
+    if (input.stdinSize)
+        return std::make_unique<StdinFrameSource>(input);
+    return std::make_unique<ImageFrameSource>(input, config);
+}
+
+std::optional<FrameExtent> extentKnownInAdvance(const ConvertInput& input) {
+    if (!input.stdinSize)
+        return std::nullopt;
+    return FrameExtent{*input.stdinSize, readStdinFloatFrameBytes(*input.stdinSize)};
 }
 
 } // namespace huecast

@@ -1,7 +1,7 @@
 // Where convert's frames come from: image files in order, or raw frames on standard input.
 #pragma once
 
-#include "core/Options.h"
+#include "convert/ConvertRequest.h"
 #include "input/FloatFrame.h"
 
 #include <OpenColorIO/OpenColorIO.h>
@@ -41,9 +41,21 @@ public:
     virtual std::unique_ptr<OpenedFrame> next() = 0;
     // Opens a frame's file anew. May run while next() runs on another thread.
     virtual std::unique_ptr<OpenedFrame> reopen(const OpenedFrame& frame) const = 0;
+    // Whether the next frame may be read while the previous one is still being written.
+    virtual bool mayReadAhead() const = 0;
 };
 
-std::unique_ptr<FrameSource> makeFrameSource(const Options& options,
+std::unique_ptr<FrameSource> makeFrameSource(const ConvertInput& input,
                                              const OCIO::ConstConfigRcPtr& config);
+
+// A frame's size and the most memory reading it holds at once.
+struct FrameExtent {
+    FrameSize size;
+    uint64_t readBytes = 0;
+};
+
+// The extent of every frame when the input names it before any frame is opened: raw frames on
+// standard input.
+std::optional<FrameExtent> extentKnownInAdvance(const ConvertInput& input);
 
 } // namespace huecast

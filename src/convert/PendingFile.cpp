@@ -3,7 +3,7 @@
 // file where the platform has them.
 #include "convert/PendingFile.h"
 
-#include "core/SignalCleanup.h"
+#include "process/SignalCleanup.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -256,16 +256,12 @@ std::vector<uint8_t> packTenBit(const std::vector<uint16_t>& planes, size_t luma
 
 } // namespace
 
-size_t yuvFrameBytes(int width, int height, YuvFormat format) {
-    const auto w = static_cast<size_t>(width);
-    const auto h = static_cast<size_t>(height);
-    const size_t samples = w * h + 2 * (((w + 1) / 2) * ((h + 1) / 2));
-    return format == YuvFormat::yuv420p ? samples : 2 * samples;
-}
-
-void encodeLumaScalar(const float* rgb, size_t pixelCount, uint8_t* luma) {
-    for (size_t i = 0; i < pixelCount; ++i)
-        luma[i] = toCode<uint8_t>(lumaOf(bt709Bits8, rgb + 3 * i) * 219.0f + 16.0f, 16.0f, 235.0f);
+uint64_t yuvEncodeBytes(const FrameSize& size, YuvFormat format) {
+    const auto w = static_cast<uint64_t>(size.width);
+    const auto h = static_cast<uint64_t>(size.height);
+    const uint64_t samples = w * h + 2 * (((w + 1) / 2) * ((h + 1) / 2));
+    // 10 bits: two bytes a code, and two a packed sample beside them (packTenBit).
+    return format == YuvFormat::yuv420p ? samples : 4 * samples;
 }
 
 std::vector<uint8_t> encodeYuvFrame(const float* rgb, int width, int height, int32_t frameNumber,
@@ -275,7 +271,7 @@ std::vector<uint8_t> encodeYuvFrame(const float* rgb, int width, int height, int
 
 std::vector<uint16_t> encodeTenBitPlanes(const float* rgb, int width, int height,
                                          int32_t frameNumber, bool dither, YuvMatrix matrix) {
-    const Coding& coding = matrix == YuvMatrix::bt2020 ? bt2020Bits10 : bt709Bits10;
+    const Coding& coding = matrix == YuvMatrix::bt2020nc ? bt2020Bits10 : bt709Bits10;
     return encodePlanes<uint16_t>(coding, rgb, width, height, frameNumber, dither);
 }
 

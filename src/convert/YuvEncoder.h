@@ -2,7 +2,8 @@
 // the matrix of the display's signal.
 #pragma once
 
-#include "core/Options.h"
+#include "core/FrameSize.h"
+#include "core/YuvFormat.h"
 #include "input/FloatFrame.h"
 
 #include <cstdint>
@@ -11,16 +12,15 @@
 
 namespace huecast {
 
-enum class YuvMatrix { bt709, bt2020 };
-
 // What a YUV stream carries: its layout, and for 10 bits the matrix of the display's signal.
 struct YuvStream {
     YuvFormat format = YuvFormat::yuv420p;
     YuvMatrix matrix = YuvMatrix::bt709;
 };
 
-// The bytes of one encoded frame: w·h + 2·cw·ch samples of one byte, or of two at 10 bits.
-size_t yuvFrameBytes(int width, int height, YuvFormat format);
+// The most memory encoding one frame of this size holds: its bytes, and at 10 bits the codes
+// they are packed from.
+uint64_t yuvEncodeBytes(const FrameSize& size, YuvFormat format);
 
 // Encodes packed float RGB of w × h pixels as 8-bit BT.709; the result is w·h + 2·cw·ch bytes.
 std::vector<uint8_t> encodeYuvFrame(const float* rgb, int width, int height, int32_t frameNumber,
@@ -34,10 +34,6 @@ std::vector<uint16_t> encodeTenBitPlanes(const float* rgb, int width, int height
 std::vector<uint8_t> encodeYuvStreamFrame(const float* rgb, int width, int height,
                                           int32_t frameNumber, bool dither,
                                           const YuvStream& stream);
-
-// The plain per-pixel rule for the undithered luma plane; the encoder's faster path must give
-// the same bytes.
-void encodeLumaScalar(const float* rgb, size_t pixelCount, uint8_t* luma);
 
 // Writes one frame to the parent's standard output and flushes it.
 void writeYuvFrame(const FloatFrame& frame, int32_t frameNumber, bool dither,

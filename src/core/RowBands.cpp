@@ -138,14 +138,19 @@ std::vector<RowBand> planRowBands(int32_t rows, unsigned maxBands) {
     return bands;
 }
 
-void forEachRowBand(int32_t rows, const std::function<void(int32_t, int32_t)>& work) {
-    if (rows <= 0)
-        return;
+namespace {
+
+// A pool thread that calls in runs every band itself rather than wait on its own pool.
+unsigned poolHelpers() {
     auto* const pool = bandPool();
-    // A pool thread that calls in runs every band itself rather than wait on its own pool.
-    const auto helpers = static_cast<unsigned>(pool->is_worker() ? 0 : std::max(0, pool->size()));
+    return static_cast<unsigned>(pool->is_worker() ? 0 : std::max(0, pool->size()));
+}
+
+void runBands(std::vector<RowBand> bands, const std::function<void(int32_t, int32_t)>& work) {
+    auto* const pool = bandPool();
+    const unsigned helpers = poolHelpers();
     const auto queue = std::make_shared<BandQueue>();
-    queue->bands = planRowBands(rows, (helpers + 1) * bandsPerThread);
+    queue->bands = std::move(bands);
     queue->work = &work;
     for (unsigned i = 0; i < std::min<size_t>(helpers, queue->bands.size() - 1); ++i)
         pool->push([queue](int) { queue->drain(); });
@@ -155,6 +160,22 @@ void forEachRowBand(int32_t rows, const std::function<void(int32_t, int32_t)>& w
     queue->allDone.wait(lock, [&] { return queue->done == queue->bands.size(); });
     if (queue->failure)
         std::rethrow_exception(queue->failure);
+}
+
+} // namespace
+
+void forEachRowBand(int32_t rows, const std::function<void(int32_t, int32_t)>& work) {
+    if (rows <= 0)
+        return;
+    runBands(planRowBands(rows, (poolHelpers() + 1) * bandsPerThread), work);
+}
+
+void forEachIndex(int32_t count, const std::function<void(int32_t)>& work) {
+    std::vector<RowBand> bands;
+    for (int32_t i = 0; i < count; ++i)
+        bands.push_back({i, i + 1});
+    if (!bands.empty())
+        runBands(std::move(bands), [&](int32_t index, int32_t) { work(index); });
 }
 
 } // namespace huecast

@@ -1,7 +1,7 @@
 // A frame as packed float RGB, rows from the top, framed to the display window.
 #pragma once
 
-#include "core/Options.h"
+#include "core/FrameSize.h"
 #include "input/SourceImage.h"
 
 #include <OpenImageIO/imagebuf.h>

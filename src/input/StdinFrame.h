@@ -1,7 +1,7 @@
 // Raw planar float frames (planes G, B, R) from standard input.
 #pragma once
 
-#include "core/Options.h"
+#include "core/FrameSize.h"
 #include "input/FloatFrame.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // in common with the others.
 #include "probe/ProbeList.h"
 
-#include "core/CurrentFailure.h"
+#include "color/CurrentFailure.h"
 #include "core/StandardStreams.h"
 #include "input/InputList.h"
 #include "probe/ProbeReport.h"

@@ -2,7 +2,7 @@
 // it by that signal, both after removing the registered temporary file; the registry itself.
 #include "cli/FatalSignals.h"
 #include "convert/PendingFile.h"
-#include "core/SignalCleanup.h"
+#include "process/SignalCleanup.h"
 
 #include "Fixtures.h"
 #include "TempDir.h"

@@ -35,6 +35,16 @@ std::vector<float> uniformDraws(uint32_t state, size_t count) {
     return u;
 }
 
+// The plain per-pixel rule of the undithered BT.709 luma, in the encoder's 32-bit order: round
+// half away from zero, then limit; not-a-number ends at the lower limit.
+uint8_t scalarLuma(const float* p) {
+    const float luma = p[2] * 0.0722f + (p[0] * 0.2126f + p[1] * 0.7152f);
+    const float rounded = std::round(luma * 219.0f + 16.0f);
+    if (!(rounded >= 16.0f))
+        return 16;
+    return static_cast<uint8_t>(std::min(rounded, 235.0f));
+}
+
 uint32_t seedFor(int32_t frameNumber) {
     const uint32_t seed = static_cast<uint32_t>(frameNumber) ^ 0xA341316Cu;
     return seed == 0 ? 1u : seed;
@@ -262,7 +272,8 @@ TEST(YuvEncoder, UnditheredLumaFastPathEqualsScalarRule) {
         }
         const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
         std::vector<uint8_t> scalar(pixels);
-        encodeLumaScalar(rgb.data(), pixels, scalar.data());
+        for (size_t i = 0; i < pixels; ++i)
+            scalar[i] = scalarLuma(&rgb[3 * i]);
         const std::vector<uint8_t> frame = encode(rgb, w, h, k, false);
         ASSERT_TRUE(std::equal(scalar.begin(), scalar.end(), frame.begin()))
             << w << "x" << h << " iteration " << k;
@@ -372,15 +383,15 @@ TEST(YuvEncoder, TenBitCodesFollowTheRulesOfTheirMatrix) {
     std::mt19937 rng(1701);
     std::uniform_int_distribution<int32_t> number(-5000, 5000);
     const std::pair<YuvMatrix, Rules> matrices[] = {{YuvMatrix::bt709, bt709Bits10},
-                                                    {YuvMatrix::bt2020, bt2020Bits10}};
+                                                    {YuvMatrix::bt2020nc, bt2020Bits10}};
     for (const auto& [matrix, rules] : matrices) {
         size_t undecided = 0, codes = 0;
         for (const auto& [w, h] : testSizes(rng, 60)) {
             const std::vector<float> rgb = randomFrame(rng, w, h);
             const int32_t frameNumber = number(rng);
             SCOPED_TRACE(testing::Message()
-                         << (matrix == YuvMatrix::bt2020 ? "BT.2020 " : "BT.709 ") << w << "x" << h
-                         << " frame " << frameNumber);
+                         << (matrix == YuvMatrix::bt2020nc ? "BT.2020 " : "BT.709 ") << w << "x"
+                         << h << " frame " << frameNumber);
             const auto uw = static_cast<size_t>(w), uh = static_cast<size_t>(h);
             const std::vector<float> offsets = ditherOffsets(seedFor(frameNumber), uw, uh);
             for (const bool dither : {false, true}) {
@@ -407,15 +418,15 @@ TEST(YuvEncoder, TenBitKnownColoursWithoutDither) {
     };
     // Full-intensity bars of both matrices, as broadcast tables give them in 10 bits.
     const ColourCase cases[] = {
-        {"black", YuvMatrix::bt2020, 0, 0, 0, 64, 512, 512},
-        {"white", YuvMatrix::bt2020, 1, 1, 1, 940, 512, 512},
+        {"black", YuvMatrix::bt2020nc, 0, 0, 0, 64, 512, 512},
+        {"white", YuvMatrix::bt2020nc, 1, 1, 1, 940, 512, 512},
         {"709 red", YuvMatrix::bt709, 1, 0, 0, 250, 409, 960},
         {"709 green", YuvMatrix::bt709, 0, 1, 0, 691, 167, 105},
         {"709 blue", YuvMatrix::bt709, 0, 0, 1, 127, 960, 471},
-        {"2020 red", YuvMatrix::bt2020, 1, 0, 0, 294, 387, 960},
-        {"2020 green", YuvMatrix::bt2020, 0, 1, 0, 658, 189, 100},
-        {"2020 blue", YuvMatrix::bt2020, 0, 0, 1, 116, 960, 476},
-        {"above one", YuvMatrix::bt2020, 3, 3, 3, 940, 512, 512},
+        {"2020 red", YuvMatrix::bt2020nc, 1, 0, 0, 294, 387, 960},
+        {"2020 green", YuvMatrix::bt2020nc, 0, 1, 0, 658, 189, 100},
+        {"2020 blue", YuvMatrix::bt2020nc, 0, 0, 1, 116, 960, 476},
+        {"above one", YuvMatrix::bt2020nc, 3, 3, 3, 940, 512, 512},
         {"NaN", YuvMatrix::bt709, nan, 0.5f, 0.5f, 64, 64, 64},
     };
     for (const ColourCase& c : cases) {
@@ -433,14 +444,14 @@ TEST(YuvEncoder, StreamFormatsLayOutTheSameCodes) {
         const auto pixels = static_cast<size_t>(w * h);
         const size_t chroma = static_cast<size_t>(((w + 1) / 2) * ((h + 1) / 2));
         const std::vector<uint16_t> codes =
-            encodeTenBitPlanes(rgb.data(), w, h, 7, true, YuvMatrix::bt2020);
+            encodeTenBitPlanes(rgb.data(), w, h, 7, true, YuvMatrix::bt2020nc);
         const auto word = [](const std::vector<uint8_t>& bytes, size_t at) {
             return static_cast<uint16_t>(bytes[2 * at] | bytes[2 * at + 1] << 8);
         };
         const std::vector<uint8_t> planar = encodeYuvStreamFrame(
-            rgb.data(), w, h, 7, true, {YuvFormat::yuv420p10le, YuvMatrix::bt2020});
-        const std::vector<uint8_t> p010 =
-            encodeYuvStreamFrame(rgb.data(), w, h, 7, true, {YuvFormat::p010le, YuvMatrix::bt2020});
+            rgb.data(), w, h, 7, true, {YuvFormat::yuv420p10le, YuvMatrix::bt2020nc});
+        const std::vector<uint8_t> p010 = encodeYuvStreamFrame(
+            rgb.data(), w, h, 7, true, {YuvFormat::p010le, YuvMatrix::bt2020nc});
         ASSERT_EQ(planar.size(), 2 * codes.size());
         ASSERT_EQ(p010.size(), 2 * codes.size());
         for (size_t i = 0; i < codes.size(); ++i)

@@ -2,8 +2,8 @@
 // black-box tests of the built binary.
 #pragma once
 
+#include "cli/Options.h"
 #include "core/Failures.h"
-#include "core/Options.h"
 
 #include <ostream>
 #include <string>

@@ -1,5 +1,5 @@
 // The queue of a pipeline stage: a mutex, a condition and the jobs not yet run.
-#include "core/StageThread.h"
+#include "convert/StageThread.h"
 
 namespace huecast {
 

@@ -1,5 +1,5 @@
 // Finding a process's cgroup directories through its mount table, and reading their files.
-#include "core/Cgroups.h"
+#include "process/Cgroups.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,5 +1,5 @@
 // Formats and writes {"frame":N,"of":T} lines.
-#include "core/Progress.h"
+#include "convert/Progress.h"
 
 #include "core/StandardStreams.h"
 

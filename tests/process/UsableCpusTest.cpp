@@ -1,5 +1,5 @@
 // The CPU count from an affinity mask and cgroup files laid out as the kernel shows them.
-#include "core/UsableCpus.h"
+#include "process/UsableCpus.h"
 
 #include "TempDir.h"
 

@@ -1,5 +1,5 @@
 // One heap block per thread, given back (after the kernel is told) when the thread ends.
-#include "core/SignalStack.h"
+#include "process/SignalStack.h"
 
 #if HUECAST_FATAL_SIGNAL_HANDLERS
 #include <csignal>

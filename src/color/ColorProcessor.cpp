@@ -1,5 +1,5 @@
 // Builds OpenColorIO processors and applies them in place on row bands of the shared pool.
-#include "convert/ColorProcessor.h"
+#include "color/ColorProcessor.h"
 
 #include <filesystem>
 
@@ -37,16 +37,6 @@ OCIO::ConstCPUProcessorRcPtr buildColorProcessor(const OCIO::ConstConfigRcPtr& c
 OCIO::ConstCPUProcessorRcPtr buildSpaceConversion(const OCIO::ConstConfigRcPtr& config,
                                                   const std::string& from, const std::string& to) {
     return config->getProcessor(from.c_str(), to.c_str())->getDefaultCPUProcessor();
-}
-
-void applyInParallel(const OCIO::ConstCPUProcessorRcPtr& cpu, FloatFrame& frame) {
-    const int32_t width = frame.spec().width;
-    float* pixels = framePixels(frame);
-    forEachRowBand(frame.spec().height, [&](int32_t firstRow, int32_t endRow) {
-        float* first = pixels + static_cast<ptrdiff_t>(firstRow) * width * 3;
-        OCIO::PackedImageDesc rowsOfBand(first, width, endRow - firstRow, 3);
-        cpu->apply(rowsOfBand); // a CPU processor may be shared read-only
-    });
 }
 
 } // namespace huecast

@@ -1,6 +1,8 @@
 // The video signal a display colour space carries, in the names an encoder takes.
 #pragma once
 
+#include "core/YuvFormat.h"
+
 #include <OpenColorIO/OpenColorIO.h>
 
 #include <optional>
@@ -9,15 +11,18 @@
 
 namespace huecast {
 
-// ffmpeg's names for color_primaries, color_trc, colorspace and color_range; an empty field is
-// one the configuration does not say.
+// ffmpeg's names for color_primaries, color_trc and color_range, and the matrix the stream is
+// encoded with; an empty name is one the configuration does not say.
 struct VideoSignal {
     std::string primaries;
     std::string transfer;
-    std::string matrix;
+    YuvMatrix matrix = YuvMatrix::bt709;
     std::string range;
     bool operator==(const VideoSignal&) const = default;
 };
+
+// ffmpeg's name for the matrix (its colorspace option).
+std::string_view matrixName(YuvMatrix matrix);
 
 // The signal of a display colour space with this colour interop id ("pq_rec2020_display",
 // namespaced ids such as "ocio:..." included). The matrix is BT.2020 non-constant-luminance

@@ -1,5 +1,5 @@
 // The mapping from exception types to failures, shared by the entry and the list of probes.
-#include "core/CurrentFailure.h"
+#include "color/CurrentFailure.h"
 
 #include "core/Error.h"
 

@@ -1,4 +1,4 @@
-// Which row of the failure table an exception stands for.
+// Which row of the failure table an exception stands for, the colour library's own included.
 #pragma once
 
 #include "core/Failures.h"

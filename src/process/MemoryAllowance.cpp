@@ -1,7 +1,7 @@
 // Cgroup memory limits, resource limits and the machine's available memory, read once.
-#include "core/MemoryAllowance.h"
+#include "process/MemoryAllowance.h"
 
-#include "core/Cgroups.h"
+#include "process/Cgroups.h"
 
 #include <sys/resource.h>
 

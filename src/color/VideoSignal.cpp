@@ -1,6 +1,6 @@
 // Colour interop ids name transfer and primaries as "<transfer>_<primaries>_display"; each part
 // maps to the name ffmpeg gives the same standard, where it has one.
-#include "core/VideoSignal.h"
+#include "color/VideoSignal.h"
 
 #include <array>
 #include <utility>
@@ -41,6 +41,10 @@ std::string_view lookUp(const Names& names, std::string_view key) {
 
 } // namespace
 
+std::string_view matrixName(YuvMatrix matrix) {
+    return matrix == YuvMatrix::bt2020nc ? "bt2020nc" : "bt709";
+}
+
 VideoSignal videoSignalOfInteropId(std::string_view interopId) {
     if (const auto colon = interopId.rfind(':'); colon != std::string_view::npos)
         interopId.remove_prefix(colon + 1);
@@ -56,7 +60,7 @@ VideoSignal videoSignalOfInteropId(std::string_view interopId) {
     VideoSignal signal;
     signal.primaries = lookUp(primariesNames, primaries);
     signal.transfer = lookUp(transferNames, transfer);
-    signal.matrix = primaries == "rec2020" ? "bt2020nc" : "bt709";
+    signal.matrix = primaries == "rec2020" ? YuvMatrix::bt2020nc : YuvMatrix::bt709;
     signal.range = "tv";
     return signal;
 }

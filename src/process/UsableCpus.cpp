@@ -1,7 +1,7 @@
 // Affinity mask and cgroup CPU quota, read once.
-#include "core/UsableCpus.h"
+#include "process/UsableCpus.h"
 
-#include "core/Cgroups.h"
+#include "process/Cgroups.h"
 
 #include <sched.h>
 

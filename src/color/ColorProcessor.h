@@ -1,14 +1,10 @@
-// The display/view processor of a convert run and its parallel application to frames.
+// The processors a frame is shown through: the display/view with its looks, and conversions
+// between colour spaces.
 #pragma once
-
-#include "core/RowBands.h"
-#include "input/FloatFrame.h"
 
 #include <OpenColorIO/OpenColorIO.h>
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace huecast {
 
@@ -30,7 +26,5 @@ OCIO::ConstCPUProcessorRcPtr buildColorProcessor(const OCIO::ConstConfigRcPtr& c
 
 OCIO::ConstCPUProcessorRcPtr buildSpaceConversion(const OCIO::ConstConfigRcPtr& config,
                                                   const std::string& from, const std::string& to);
-
-void applyInParallel(const OCIO::ConstCPUProcessorRcPtr& cpu, FloatFrame& frame);
 
 } // namespace huecast

@@ -1,5 +1,5 @@
 // Claims on a run's frame memory.
-#include "core/MemoryBudget.h"
+#include "convert/MemoryBudget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Two fixed buffers and a lock-free index: all a signal handler, on any thread, may touch.
-#include "core/SignalCleanup.h"
+#include "process/SignalCleanup.h"
 
 #include <array>
 #include <atomic>

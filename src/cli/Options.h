@@ -1,5 +1,8 @@
-// The parsed command line, read by every part of a run, and the frame size it carries.
+// The parsed command line, from which each command's own request is made.
 #pragma once
+
+#include "core/FrameSize.h"
+#include "core/YuvFormat.h"
 
 #include <cstdint>
 #include <optional>
@@ -7,19 +10,10 @@
 
 namespace huecast {
 
-struct FrameSize {
-    int32_t width = 0;
-    int32_t height = 0;
-    bool operator==(const FrameSize&) const = default;
-};
-
 // version prints what this huecast is and offers; it loads no configuration.
 enum class Command { probe, convert, config, version };
 enum class InputKind { files, standardInput };
 enum class OutputKind { yuv, openExr };
-// 8-bit I420, or 10-bit 4:2:0 as three 16-bit planes (low bits) or as luma and interleaved
-// chroma (high bits).
-enum class YuvFormat { yuv420p, yuv420p10le, p010le };
 
 // Filled by the parser word by word, so it can hold both inputs or both outputs until the parser
 // refuses that; an accepted convert line has one input (inputPath or stdinSize) and one output

@@ -1,6 +1,6 @@
 // The memory allowance from resource limits and from cgroup, status and meminfo files laid out as
 // the kernel shows them.
-#include "core/MemoryAllowance.h"
+#include "process/MemoryAllowance.h"
 
 #include "TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "core/FrameMemory.h"
+#include "process/FrameMemory.h"
 
 #include <malloc.h>
 

@@ -1,6 +1,7 @@
-// Parallel application and the display processor against OpenColorIO's own.
-#include "convert/ColorProcessor.h"
+// The display processor against OpenColorIO's own, applied in parallel as convert applies it.
+#include "color/ColorProcessor.h"
 #include "convert/DisplayPipeline.h"
+#include "convert/FrameColor.h"
 
 #include "Fixtures.h"
 #include "TempDir.h"
@@ -202,10 +203,7 @@ TEST_F(ColorProcessorTest, DisplayPipelineKeepsTheProcessorUntilTheSourceChanges
     // Without the cache every build yields a new processor object, so rebuilds show.
     const OCIO::ConfigRcPtr uncached = config->createEditableCopy();
     uncached->setProcessorCacheFlags(OCIO::PROCESSOR_CACHE_OFF);
-    Options options;
-    options.display = defaultDisplay;
-    options.view = defaultView;
-    DisplayPipeline pipeline(options, uncached);
+    DisplayPipeline pipeline({defaultDisplay, defaultView, "", "", ""}, std::nullopt, uncached);
 
     const OCIO::ConstCPUProcessorRcPtr first = pipeline.processorFor("ACEScg");
     ASSERT_TRUE(first);

@@ -1,5 +1,5 @@
 // A mutex and a count of claimed bytes.
-#include "core/MemoryBudget.h"
+#include "convert/MemoryBudget.h"
 
 #include <utility>
 

@@ -1,0 +1,41 @@
+// What a convert run is asked to do: where its frames come from, how they are shown, where they go.
+#pragma once
+
+#include "color/ColorProcessor.h"
+#include "core/FrameSize.h"
+#include "core/YuvFormat.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace huecast {
+
+struct ConvertInput {
+    // An image file or sequence pattern; empty when the frames come from standard input.
+    std::string path;
+    std::optional<int32_t> firstFrame;
+    std::optional<int32_t> lastFrame;
+    std::string layer; // empty: the default choice
+    // Raw frames on standard input: their size, present for that input only, and their count.
+    std::optional<FrameSize> stdinSize;
+    int32_t stdinFrames = 0;
+    std::string srcColorSpace; // empty: each file's hint
+};
+
+struct ConvertOutput {
+    // OpenEXR files go into this directory; empty: the YUV stream goes to standard output.
+    std::string floatDirectory;
+    YuvFormat yuvFormat = YuvFormat::yuv420p;
+    bool dither = true;
+};
+
+struct ConvertRequest {
+    ConvertInput input;
+    std::optional<FrameSize> outputSize; // none: each frame keeps its own
+    DisplayChoice display;
+    ConvertOutput output;
+    int32_t progressFd = -1; // none: no progress lines
+};
+
+} // namespace huecast

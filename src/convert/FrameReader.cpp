@@ -1,0 +1,116 @@
+// Each frame claims the memory of its largest step before its pixels are read; one that does not
+// fit beside the frames in flight is read once they are out, so under a tight allowance one frame
+// at a time is in memory, and one that could never fit ends the run with a line instead of being
+// killed by the kernel.
+#include "convert/FrameReader.h"
+
+#include "core/Error.h"
+#include "process/MemoryAllowance.h"
+#include "process/UsableCpus.h"
+
+#include <algorithm>
+
+namespace huecast {
+
+namespace {
+
+constexpr uint64_t mebibyte = 1024 * 1024;
+
+// What the run holds besides its frames, grown after the allowance was read: the colour
+// processors, the allocator's slack, the decoders' and encoders' per-thread buffers.
+uint64_t besidesFrames() { return (16 + 2 * uint64_t{usableCpus()}) * mebibyte; }
+
+uint64_t frameAllowance() {
+    return memoryAllowance() > besidesFrames() ? memoryAllowance() - besidesFrames() : 0;
+}
+
+} // namespace
+
+FrameReader::FrameReader(DisplayPipeline& pipeline, const FrameSink& sink,
+                         const ConvertInput& input, const OCIO::ConstConfigRcPtr& config)
+    : pipeline_(pipeline), sink_(sink), budget_(frameAllowance()) {
+    refuseIfNeverFits(extentKnownInAdvance(input));
+    source_ = makeFrameSource(input, config);
+}
+
+FrameReader::Needs FrameReader::needsOf(const FrameSize& size, uint64_t readBytes) const {
+    const FrameSize output = pipeline_.outputSize(size);
+    const uint64_t converted = floatFrameBytes(output) + sink_.writeBytes(output);
+    return {std::max({readBytes, pipeline_.applyBytes(size), converted}), converted};
+}
+
+// A size given on the command line whose frame could never fit is refused before any work: the
+// frames' own, or else the common output size, which every frame holds at least.
+void FrameReader::refuseIfNeverFits(const std::optional<FrameExtent>& known) const {
+    std::optional<Needs> least;
+    if (known)
+        least = needsOf(known->size, known->readBytes);
+    else if (pipeline_.commonOutputSize())
+        least = needsOf(*pipeline_.commonOutputSize(), 0);
+    if (least && !budget_.couldFit(least->peak))
+        throw Error(failures::dimensionsTooLarge);
+}
+
+ReadFrame FrameReader::read(std::unique_ptr<OpenedFrame> opened, bool alone) {
+    ReadFrame frame;
+    frame.processor = pipeline_.processorFor(opened->sourceSpace);
+    const Needs needs = needsOf(opened->size(), opened->readBytes());
+    frame.convertedBytes = needs.converted;
+    if (!budget_.couldFit(needs.peak))
+        throw Error(failures::cannotAllocateImage);
+    std::optional<MemoryBudget::Claim> claim = budget_.tryClaim(needs.peak);
+    if (claim) {
+        frame.claim = std::move(*claim);
+        frame.pixels = opened->readPixels();
+        frame.read = true;
+    } else if (alone) {
+        throw Error(failures::cannotAllocateImage);
+    }
+    frame.opened = std::move(opened);
+    return frame;
+}
+
+ReadFrame FrameReader::next(const std::function<void()>& waitForOutput) {
+    ReadFrame frame = ahead_.valid() ? ahead_.get() : read(source_->next(), false);
+    ++taken_;
+    if (!frame.read) {
+        waitForOutput();
+        frame = read(std::move(frame.opened), true);
+    }
+    if (source_->mayReadAhead() && taken_ < source_->total())
+        ahead_ = thread_.submit([this] { return read(source_->next(), false); });
+    return frame;
+}
+
+bool FrameReader::refresh(ReadFrame& frame) {
+    if (frame.opened->stillCurrent())
+        return false;
+    std::unique_ptr<OpenedFrame> opened = source_->reopen(*frame.opened);
+    frame = ReadFrame();
+    frame = read(std::move(opened), false);
+    if (!frame.read) {
+        unreadAhead();
+        frame = read(std::move(frame.opened), true);
+    }
+    return true;
+}
+
+// The frame read ahead, waited for and made unread again: its memory goes back to the budget
+// and it is read anew when its turn comes. A failure stays for its turn.
+void FrameReader::unreadAhead() {
+    if (!ahead_.valid())
+        return;
+    std::promise<ReadFrame> again;
+    try {
+        ReadFrame frame = ahead_.get();
+        frame.pixels = FloatFrame();
+        frame.claim = MemoryBudget::Claim();
+        frame.read = false;
+        again.set_value(std::move(frame));
+    } catch (...) {
+        again.set_exception(std::current_exception());
+    }
+    ahead_ = again.get_future();
+}
+
+} // namespace huecast
