@@ -2,6 +2,7 @@
 // the kernel shows them.
 #include "process/MemoryAllowance.h"
 
+#include "CgroupFiles.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,6 @@
 namespace huecast {
 namespace {
 
-const std::string v2Mount = "30 22 0:26 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n";
-const std::string v1Mount = "32 31 0:29 / /sys/fs/cgroup/cpu,cpuacct rw - cgroup cgroup "
-                            "rw,cpu,cpuacct\n"
-                            "35 31 0:32 / /sys/fs/cgroup/memory rw - cgroup cgroup rw,memory\n";
 // What cgroup v1 shows for a group without a limit.
 const std::string v1NoLimit = "9223372036854771712\n";
 constexpr uint64_t mib = 1024 * 1024;
@@ -46,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         AllowanceCase{"V2LimitLessWhatTheGroupHoldsBesidesDroppableCache",
                       {},
                       {{"proc/self/cgroup", "0::/job\n"},
-                       {"proc/self/mountinfo", v2Mount},
+                       {"proc/self/mountinfo", test::v2CgroupMount},
                        {"proc/meminfo", meminfo},
                        {"sys/fs/cgroup/job/memory.max", "1048576000\n"},
                        {"sys/fs/cgroup/job/memory.current", "314572800\n"},
@@ -56,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         AllowanceCase{"V2ParentLimitHolds",
                       {},
                       {{"proc/self/cgroup", "0::/farm/job\n"},
-                       {"proc/self/mountinfo", v2Mount},
+                       {"proc/self/mountinfo", test::v2CgroupMount},
                        {"sys/fs/cgroup/farm/job/memory.max", "max\n"},
                        {"sys/fs/cgroup/farm/job/memory.current", "104857600\n"},
                        {"sys/fs/cgroup/farm/memory.max", "524288000\n"},
@@ -65,14 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
         AllowanceCase{"V2GroupOverItsLimitHasNone",
                       {},
                       {{"proc/self/cgroup", "0::/job\n"},
-                       {"proc/self/mountinfo", v2Mount},
+                       {"proc/self/mountinfo", test::v2CgroupMount},
                        {"sys/fs/cgroup/job/memory.max", "104857600\n"},
                        {"sys/fs/cgroup/job/memory.current", "209715200\n"}},
                       0},
         AllowanceCase{"V1MemoryControllerWithHierarchyTotals",
                       {},
                       {{"proc/self/cgroup", "4:memory:/job/step\n3:cpu,cpuacct:/\n0::/\n"},
-                       {"proc/self/mountinfo", v1Mount},
+                       {"proc/self/mountinfo", test::v1CgroupMounts},
                        {"proc/meminfo", meminfo},
                        {"sys/fs/cgroup/memory/job/step/memory.limit_in_bytes", v1NoLimit},
                        {"sys/fs/cgroup/memory/job/step/memory.usage_in_bytes", "52428800\n"},
@@ -85,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         AllowanceCase{"V1WithoutLimitsLeavesTheMachine",
                       {},
                       {{"proc/self/cgroup", "4:memory:/job\n"},
-                       {"proc/self/mountinfo", v1Mount},
+                       {"proc/self/mountinfo", test::v1CgroupMounts},
                        {"proc/meminfo", meminfo},
                        {"sys/fs/cgroup/memory/job/memory.limit_in_bytes", v1NoLimit},
                        {"sys/fs/cgroup/memory/job/memory.usage_in_bytes", "52428800\n"}},
@@ -93,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         AllowanceCase{"UnreadableLimitSetsNone",
                       {},
                       {{"proc/self/cgroup", "0::/job\n"},
-                       {"proc/self/mountinfo", v2Mount},
+                       {"proc/self/mountinfo", test::v2CgroupMount},
                        {"sys/fs/cgroup/job/memory.max", "plenty\n"}},
                       unlimitedMemory},
         AllowanceCase{"DataLimitLessDataInUse",

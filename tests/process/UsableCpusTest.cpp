@@ -1,6 +1,7 @@
 // The CPU count from an affinity mask and cgroup files laid out as the kernel shows them.
 #include "process/UsableCpus.h"
 
+#include "CgroupFiles.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,6 @@
 
 namespace huecast {
 namespace {
-
-const std::string v2Mount = "30 22 0:26 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n";
-const std::string v1Mount = "32 31 0:29 / /sys/fs/cgroup/cpu,cpuacct rw shared:9 - cgroup cgroup "
-                            "rw,cpu,cpuacct\n"
-                            "35 31 0:32 / /sys/fs/cgroup/memory rw - cgroup cgroup rw,memory\n";
 
 struct CgroupCase {
     const char* name;
@@ -45,50 +41,50 @@ INSTANTIATE_TEST_SUITE_P(
                     CgroupCase{"V2NoQuota",
                                8,
                                "0::/job\n",
-                               v2Mount,
+                               test::v2CgroupMount,
                                {{"sys/fs/cgroup/job/cpu.max", "max 100000\n"}},
                                8},
                     CgroupCase{"V2FractionalQuotaRoundsUp",
                                8,
                                "0::/job\n",
-                               v2Mount,
+                               test::v2CgroupMount,
                                {{"sys/fs/cgroup/job/cpu.max", "150000 100000\n"}},
                                2},
                     CgroupCase{"V2TinyQuotaStillOne",
                                8,
                                "0::/job\n",
-                               v2Mount,
+                               test::v2CgroupMount,
                                {{"sys/fs/cgroup/job/cpu.max", "5000 100000\n"}},
                                1},
                     CgroupCase{"V2ParentQuotaHolds",
                                8,
                                "0::/farm/job\n",
-                               v2Mount,
+                               test::v2CgroupMount,
                                {{"sys/fs/cgroup/farm/job/cpu.max", "400000 100000\n"},
                                 {"sys/fs/cgroup/farm/cpu.max", "300000 100000\n"}},
                                3},
                     CgroupCase{"V2TopLevelQuotaHolds",
                                8,
                                "0::/farm/job\n",
-                               v2Mount,
+                               test::v2CgroupMount,
                                {{"sys/fs/cgroup/cpu.max", "200000 100000\n"}},
                                2},
                     CgroupCase{"AffinitySmallerThanQuota",
                                2,
                                "0::/job\n",
-                               v2Mount,
+                               test::v2CgroupMount,
                                {{"sys/fs/cgroup/job/cpu.max", "400000 100000\n"}},
                                2},
                     CgroupCase{"V2UnreadableQuotaSetsNoLimit",
                                4,
                                "0::/job\n",
-                               v2Mount,
+                               test::v2CgroupMount,
                                {{"sys/fs/cgroup/job/cpu.max", "lots 100000\n"}},
                                4},
                     CgroupCase{"V1CpuController",
                                8,
                                "4:memory:/job\n3:cpu,cpuacct:/job\n0::/\n",
-                               v1Mount +
+                               test::v1CgroupMounts +
                                    "41 31 0:38 / /sys/fs/cgroup/unified rw - cgroup2 cgroup2 rw\n",
                                {{"sys/fs/cgroup/cpu,cpuacct/job/cpu.cfs_quota_us", "250000\n"},
                                 {"sys/fs/cgroup/cpu,cpuacct/job/cpu.cfs_period_us", "100000\n"},
@@ -98,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CgroupCase{"V1NoQuota",
                                8,
                                "3:cpu,cpuacct:/job\n",
-                               v1Mount,
+                               test::v1CgroupMounts,
                                {{"sys/fs/cgroup/cpu,cpuacct/job/cpu.cfs_quota_us", "-1\n"},
                                 {"sys/fs/cgroup/cpu,cpuacct/job/cpu.cfs_period_us", "100000\n"}},
                                8},
