@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <set>
 #include <string_view>
+#include <vector>
 
 namespace huecast {
 
@@ -28,7 +29,7 @@ bool looksLikeOption(std::string_view value) {
 std::string takeValue(int argc, const char* const* argv, int position) {
     if (position + 1 >= argc || argv[position + 1][0] == '\0' ||
         looksLikeOption(argv[position + 1]))
-        throw Error(failures::missingValue);
+        throw Error(failures::missingValue).withOption(argv[position]);
     return argv[position + 1];
 }
 
@@ -117,6 +118,9 @@ void apply(Options& options, Option option, const std::string& value) {
     case Option::inputsFrom:
         options.inputsFrom = value;
         break;
+    case Option::errorDetail:
+        options.errorDetail = true;
+        break;
     }
 }
 
@@ -124,23 +128,32 @@ bool given(const std::set<std::string, std::less<>>& seen, Option option) {
     return seen.contains(optionWord(option));
 }
 
+// The option a refusal of the whole line is about, for its detail.
+Error refusal(const Failure& failure, Option option, const std::string& value = {}) {
+    return Error(failure).withOption(std::string(optionWord(option)), value);
+}
+
 void checkConvert(const Options& options, const std::set<std::string, std::less<>>& seen) {
     if (options.inputPath.empty() == !options.stdinSize.has_value())
         throw Error(failures::notOneInputMode);
     if (options.input() == InputKind::standardInput) {
-        if (options.frameCount <= 0 || options.firstFrame || !options.layer.empty())
-            throw Error(failures::stdinWithoutFrameCount);
+        if (options.frameCount <= 0)
+            throw refusal(failures::stdinWithoutFrameCount, Option::frames);
+        if (options.firstFrame)
+            throw refusal(failures::stdinWithoutFrameCount, Option::first);
+        if (!options.layer.empty())
+            throw refusal(failures::stdinWithoutFrameCount, Option::layer, options.layer);
     } else if (given(seen, Option::frames)) {
-        throw Error(failures::framesWithoutStdin);
+        throw refusal(failures::framesWithoutStdin, Option::frames);
     }
     if (options.outYuv == !options.outFloatDir.empty())
         throw Error(failures::notOneOutputMode);
     if (options.output() == OutputKind::yuv && options.progressFd == 1)
-        throw Error(failures::progressOnYuvOutput);
+        throw refusal(failures::progressOnYuvOutput, Option::progressFd, "1");
     if (options.output() != OutputKind::yuv && given(seen, Option::yuvFormat))
-        throw Error(failures::yuvFormatWithoutYuv);
+        throw refusal(failures::yuvFormatWithoutYuv, Option::yuvFormat);
     if (options.lookFile.empty() && !options.cccid.empty())
-        throw Error(failures::cccidWithoutLookFile);
+        throw refusal(failures::cccidWithoutLookFile, Option::cccid, options.cccid);
 }
 
 const Failure& unknownOptionOf(Command command) {
@@ -160,13 +173,13 @@ int readCommandWord(Options& options, std::set<std::string, std::less<>>& seen, 
     const std::string_view word = argv[1];
     if (word == "--version") {
         if (argc > 2)
-            throw Error(failures::versionNotAlone);
+            throw Error(failures::versionNotAlone).withOption(argv[2]);
         options.command = Command::version;
         return argc;
     }
     const auto row = std::ranges::find(commandTable(), word, &CommandEntry::word);
     if (row == commandTable().end())
-        throw Error(failures::selectProbeOrConvert);
+        throw Error(failures::selectCommand).withOption(std::string(word));
     options.command = row->command;
     if (options.command != Command::probe)
         return 2;
@@ -181,11 +194,9 @@ int readCommandWord(Options& options, std::set<std::string, std::less<>>& seen, 
     return 4;
 }
 
-} // namespace
-
-Options parseCommandLine(int argc, const char* const* argv) {
+Options parseWords(int argc, const char* const* argv) {
     if (argc < 2)
-        throw Error(failures::selectProbeOrConvert);
+        throw Error(failures::selectCommand);
     Options options;
     // Every word is checked for repeats, including words no command accepts.
     std::set<std::string, std::less<>> seen;
@@ -196,7 +207,7 @@ Options parseCommandLine(int argc, const char* const* argv) {
     for (; position < argc; ++position) {
         const std::string_view word = argv[position];
         if (!seen.emplace(word).second)
-            throw Error(failures::duplicateOption);
+            throw Error(failures::duplicateOption).withOption(std::string(word));
         const OptionSpec* entry = findOption(word, options.command);
         if (entry && entry->arity == Arity::flag) {
             apply(options, entry->option, {});
@@ -206,20 +217,57 @@ Options parseCommandLine(int argc, const char* const* argv) {
         const std::string value = takeValue(argc, argv, position);
         ++position;
         if (!entry)
-            throw Error(unknownOptionOf(options.command));
-        apply(options, entry->option, value);
+            throw Error(unknownOptionOf(options.command)).withOption(std::string(word), value);
+        try {
+            apply(options, entry->option, value);
+        } catch (Error& e) {
+            e.withOption(std::string(word), value);
+            throw;
+        }
     }
 
-    if (options.firstFrame.has_value() != options.lastFrame.has_value() ||
-        (options.firstFrame && *options.lastFrame < *options.firstFrame))
-        throw Error(failures::invalidFrameRange);
+    if (options.firstFrame && !options.lastFrame)
+        throw refusal(failures::invalidFrameRange, Option::first,
+                      std::to_string(*options.firstFrame));
+    if (options.lastFrame && (!options.firstFrame || *options.lastFrame < *options.firstFrame))
+        throw refusal(failures::invalidFrameRange, Option::last,
+                      std::to_string(*options.lastFrame));
     if (options.command == Command::probe || options.command == Command::config) {
         if (!given(seen, Option::json))
-            throw Error(options.command == Command::probe ? failures::probeWithoutJson
-                                                          : failures::configWithoutJson);
+            throw refusal(options.command == Command::probe ? failures::probeWithoutJson
+                                                            : failures::configWithoutJson,
+                          Option::json);
         return options;
     }
     checkConvert(options, seen);
+    return options;
+}
+
+} // namespace
+
+bool wantsErrorDetail(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] == optionWord(Option::errorDetail))
+            return true;
+    return false;
+}
+
+Options parseCommandLine(int argc, const char* const* argv) {
+    // --error-detail counts wherever it stands, even after the word at fault: it is taken out
+    // before the other words are read.
+    std::vector<const char*> words;
+    bool errorDetail = false;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && argv[i] == optionWord(Option::errorDetail)) {
+            if (errorDetail)
+                throw Error(failures::duplicateOption).withOption(argv[i]);
+            errorDetail = true;
+            continue;
+        }
+        words.push_back(argv[i]);
+    }
+    Options options = parseWords(static_cast<int>(words.size()), words.data());
+    options.errorDetail = errorDetail;
     return options;
 }
 

@@ -9,6 +9,9 @@
 namespace huecast {
 
 Options parseCommandLine(int argc, const char* const* argv);
+// Whether the error line is to carry its detail: true when --error-detail stands anywhere, so
+// that even a line the parser refuses before reaching it gets one.
+bool wantsErrorDetail(int argc, const char* const* argv);
 int32_t parseInteger(const std::string& text);
 FrameSize parseFrameSize(const std::string& text);
 bool isWritableDescriptor(int descriptor);

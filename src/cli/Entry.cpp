@@ -20,10 +20,30 @@ namespace huecast {
 
 namespace {
 
-int report(const Failure& failure) {
+// Call inside a catch handler. The line without detail needs no memory: a failure to allocate
+// still gets its line.
+int reportCurrent(bool withDetail) {
+    const Failure& failure = currentFailure();
+    std::string detailed;
+    if (withDetail) {
+        try {
+            detailed = errorLine(currentError(), true);
+        } catch (const std::exception&) {
+            detailed.clear();
+        }
+    }
     claimErrorLine(); // a thread that faulted meanwhile has the line: wait for its end
-    writeStandardError(failure.line);
+    writeStandardError(detailed.empty() ? failure.line : std::string_view(detailed));
     return failure.status;
+}
+
+// The configuration the job names, or the default; a failure to load it names the configuration.
+OCIO::ConstConfigRcPtr loadConfig(const Options& options) {
+    try {
+        return OCIO::Config::CreateFromFile(options.config.c_str());
+    } catch (const OCIO::Exception& e) {
+        throw Error(failures::colorConfigFailure).withItem("config").withLibrary(e.what());
+    }
 }
 
 } // namespace
@@ -47,10 +67,10 @@ int runMain(int argc, const char* const* argv) {
             writeOutputLine(versionLine());
             return 0;
         }
-        const OCIO::ConstConfigRcPtr config = OCIO::Config::CreateFromFile(options.config.c_str());
+        const OCIO::ConstConfigRcPtr config = loadConfig(options);
         return commandEntry(options.command).run(options, config);
     } catch (const std::exception&) {
-        return report(currentFailure());
+        return reportCurrent(wantsErrorDetail(argc, argv));
     }
 }
 

@@ -32,6 +32,7 @@ enum class Option {
     yuvFormat,
     colorSpace,
     inputsFrom,
+    errorDetail,
 };
 
 // A flag stands alone; any other option takes the next word as its value.
@@ -45,6 +46,8 @@ inline constexpr unsigned probe = command(Command::probe);
 inline constexpr unsigned convert = command(Command::convert);
 inline constexpr unsigned config = command(Command::config);
 inline constexpr unsigned inputPlace = 1u << 8;
+// Anywhere on any command line, --version's included; taken out before the words are read.
+inline constexpr unsigned anywhere = 1u << 9;
 } // namespace by
 
 struct OptionSpec {
@@ -84,6 +87,8 @@ inline constexpr std::array optionTable{
     OptionSpec{Option::colorSpace, "--colorspace", Arity::value, by::config},
     // Its value names the list of inputs to probe, "-" for standard input.
     OptionSpec{Option::inputsFrom, "--inputs-from", Arity::value, by::inputPlace},
+    // Adds what is known of a failure to its error line.
+    OptionSpec{Option::errorDetail, "--error-detail", Arity::flag, by::anywhere},
 };
 
 // The entry for a word that the command accepts, or null.

@@ -42,6 +42,8 @@ struct Options {
     std::string colorSpace;
     // config: build every processor and report what fails.
     bool check = false;
+    // The error line carries the failure's detail.
+    bool errorDetail = false;
     std::string outFloatDir;
     std::string config = "ocio://studio-config-latest";
     std::string display = "Rec.1886 Rec.709 - Display";

@@ -1,8 +1,6 @@
 // The mapping from exception types to failures, shared by the entry and the list of probes.
 #include "color/CurrentFailure.h"
 
-#include "core/Error.h"
-
 #include <OpenColorIO/OpenColorIO.h>
 
 #include <exception>
@@ -20,6 +18,18 @@ const Failure& currentFailure() {
         return failures::colorConfigFailure;
     } catch (const std::exception&) {
         return failures::cannotProcessInput;
+    }
+}
+
+Error currentError() {
+    try {
+        throw;
+    } catch (const Error& e) {
+        return e;
+    } catch (const OCIO::Exception& e) {
+        return Error(failures::colorConfigFailure).withLibrary(e.what());
+    } catch (const std::exception& e) {
+        return Error(failures::cannotProcessInput).withLibrary(e.what());
     }
 }
 

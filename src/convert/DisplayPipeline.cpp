@@ -1,6 +1,7 @@
 // Linear-light resize and the display transform, on row bands of the shared pool.
 #include "convert/DisplayPipeline.h"
 
+#include "color/ColorDiagnosis.h"
 #include "color/ColorProcessor.h"
 #include "convert/FrameColor.h"
 #include "core/Error.h"
@@ -73,7 +74,11 @@ OCIO::ConstCPUProcessorRcPtr DisplayPipeline::processorFor(const std::string& so
     if (processor_ && processorSpace_ == sourceSpace)
         return processor_;
     processor_ = nullptr; // the old processor goes before the new one is built
-    processor_ = buildColorProcessor(config_, sourceSpace, choice_);
+    try {
+        processor_ = buildColorProcessor(config_, sourceSpace, choice_);
+    } catch (const OCIO::Exception&) {
+        rethrowColorFailure(config_, sourceSpace, choice_);
+    }
     processorSpace_ = sourceSpace;
     return processor_;
 }

@@ -39,19 +39,31 @@ FrameReader::Needs FrameReader::needsOf(const FrameSize& size, uint64_t readByte
     return {std::max({readBytes, pipeline_.applyBytes(size), converted}), converted};
 }
 
-// A size given on the command line whose frame could never fit is refused before any work: the
-// frames' own, or else the common output size, which every frame holds at least.
+// A size given on the command line whose frame could never fit in what this job may use is
+// refused before any work: the frames' own, or else the common output size, which every frame
+// holds at least. The same line would succeed with more memory, so it is the input that cannot
+// be allocated, not a command line to correct.
 void FrameReader::refuseIfNeverFits(const std::optional<FrameExtent>& known) const {
-    std::optional<Needs> least;
-    if (known)
-        least = needsOf(known->size, known->readBytes);
-    else if (pipeline_.commonOutputSize())
-        least = needsOf(*pipeline_.commonOutputSize(), 0);
-    if (least && !budget_.couldFit(least->peak))
-        throw Error(failures::dimensionsTooLarge);
+    if (known && !budget_.couldFit(needsOf(known->size, known->readBytes).peak))
+        throw Error(failures::cannotAllocateInputFrame);
+    if (!known && pipeline_.commonOutputSize() &&
+        !budget_.couldFit(needsOf(*pipeline_.commonOutputSize(), 0).peak))
+        throw Error(failures::cannotAllocateImage);
 }
 
 ReadFrame FrameReader::read(std::unique_ptr<OpenedFrame> opened, bool alone) {
+    // Kept apart: the frame is gone by the time a failure arrives here.
+    const std::string path = opened->path;
+    const std::optional<int32_t> number =
+        opened->numbered ? std::optional(opened->frameNumber) : std::nullopt;
+    try {
+        return readUnnamed(std::move(opened), alone);
+    } catch (const std::exception&) {
+        rethrowAtFrame(path, number);
+    }
+}
+
+ReadFrame FrameReader::readUnnamed(std::unique_ptr<OpenedFrame> opened, bool alone) {
     ReadFrame frame;
     frame.processor = pipeline_.processorFor(opened->sourceSpace);
     const Needs needs = needsOf(opened->size(), opened->readBytes());

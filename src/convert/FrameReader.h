@@ -57,6 +57,7 @@ private:
     // Open, source space, processor, memory, pixels: the order in which a frame's failures are
     // found. A frame that does not fit beside the frames in flight is left unread, unless alone.
     ReadFrame read(std::unique_ptr<OpenedFrame> opened, bool alone);
+    ReadFrame readUnnamed(std::unique_ptr<OpenedFrame> opened, bool alone);
     void unreadAhead();
 
     DisplayPipeline& pipeline_;

@@ -1,6 +1,7 @@
 // The two outputs of convert. The YUV stream owns the rule that every frame has one size.
 #include "convert/FrameSink.h"
 
+#include "color/ColorDiagnosis.h"
 #include "color/VideoSignal.h"
 #include "convert/ExrOutput.h"
 #include "convert/YuvEncoder.h"
@@ -8,6 +9,8 @@
 #include "process/UsableCpus.h"
 
 #include <optional>
+
+namespace OCIO = OCIO_NAMESPACE;
 
 namespace huecast {
 
@@ -60,8 +63,12 @@ YuvStream yuvStreamFor(const ConvertOutput& output, const DisplayChoice& display
                        const OCIO_NAMESPACE::ConstConfigRcPtr& config) {
     if (output.yuvFormat == YuvFormat::yuv420p)
         return {};
-    const std::optional<VideoSignal> signal =
-        displayVideoSignal(config, display.display.c_str(), display.view.c_str());
+    std::optional<VideoSignal> signal;
+    try {
+        signal = displayVideoSignal(config, display.display.c_str(), display.view.c_str());
+    } catch (const OCIO::Exception&) {
+        rethrowColorFailure(config, "", display);
+    }
     if (!signal)
         throw Error(failures::notVideoDisplay);
     return {output.yuvFormat, signal->matrix};

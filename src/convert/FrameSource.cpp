@@ -1,6 +1,7 @@
 // Files of an image input (opened, hinted, read) or frames from standard input.
 #include "convert/FrameSource.h"
 
+#include "color/CurrentFailure.h"
 #include "core/Error.h"
 #include "input/ColorHint.h"
 #include "input/InputSet.h"
@@ -62,7 +63,8 @@ class ImageFrameSource : public FrameSource {
 public:
     ImageFrameSource(const ConvertInput& input, const OCIO::ConstConfigRcPtr& config)
         : frames_(resolveInput({input.path, input.firstFrame, input.lastFrame, false})),
-          layer_(input.layer), srcColorSpace_(input.srcColorSpace), config_(config) {}
+          input_(input.path), layer_(input.layer), srcColorSpace_(input.srcColorSpace),
+          config_(config) {}
 
     size_t total() const override { return frames_.size(); }
 
@@ -81,6 +83,14 @@ public:
 
 private:
     std::unique_ptr<OpenedFrame> open(int32_t frameNumber, const std::string& path) const {
+        try {
+            return openUnnamed(frameNumber, path);
+        } catch (const std::exception&) {
+            rethrowAtFrame(path, sequence_ ? std::optional(frameNumber) : std::nullopt);
+        }
+    }
+
+    std::unique_ptr<OpenedFrame> openUnnamed(int32_t frameNumber, const std::string& path) const {
         const FileState before = FileState::of(path);
         SourceImage image = openSourceImage(path, layer_);
         std::string sourceSpace = srcColorSpace_;
@@ -91,10 +101,13 @@ private:
         frame->frameNumber = frameNumber;
         frame->path = path;
         frame->sourceSpace = std::move(sourceSpace);
+        frame->numbered = sequence_;
         return frame;
     }
 
     InputSet frames_;
+    std::string input_;
+    bool sequence_ = frames_.front().path != input_;
     std::string layer_;
     std::string srcColorSpace_;
     OCIO::ConstConfigRcPtr config_;
@@ -126,7 +139,12 @@ public:
         auto frame = std::make_unique<OpenedStdinFrame>(size_);
         frame->frameNumber = static_cast<int32_t>(index_++);
         frame->sourceSpace = srcColorSpace_;
-        requireSourceSpace(frame->sourceSpace);
+        frame->numbered = true;
+        try {
+            requireSourceSpace(frame->sourceSpace);
+        } catch (const std::exception&) {
+            frame->rethrowHere();
+        }
         return frame;
     }
 
@@ -145,6 +163,19 @@ private:
 };
 
 } // namespace
+
+void rethrowAtFrame(const std::string& path, std::optional<int32_t> frameNumber) {
+    Error error = currentError();
+    if (error.detail.path.empty())
+        error.detail.path = path;
+    if (!error.detail.frame && frameNumber)
+        error.detail.frame = *frameNumber;
+    throw error;
+}
+
+void OpenedFrame::rethrowHere() const {
+    rethrowAtFrame(path, numbered ? std::optional(frameNumber) : std::nullopt);
+}
 
 std::unique_ptr<FrameSource> makeFrameSource(const ConvertInput& input,
                                              const OCIO::ConstConfigRcPtr& config) {

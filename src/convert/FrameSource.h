@@ -30,7 +30,15 @@ public:
     int32_t frameNumber = 0;
     std::string path; // empty for standard input
     std::string sourceSpace;
+    bool numbered = false; // a frame of a sequence or of standard input, not a single file
+
+    // Call inside a catch handler: rethrows the failure naming this frame.
+    [[noreturn]] void rethrowHere() const;
 };
+
+// Call inside a catch handler: rethrows the failure being handled as an Error naming the file and,
+// when given, the frame number, unless it names them already.
+[[noreturn]] void rethrowAtFrame(const std::string& path, std::optional<int32_t> frameNumber);
 
 class FrameSource {
 public:

@@ -1,11 +1,31 @@
-// The one exception type: a failure from the table in core/Failures.h.
+// The one exception type: a failure from the table in core/Failures.h, with what is known of
+// where it happened.
 #pragma once
 
 #include "core/Failures.h"
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace huecast {
+
+// Shown only when the caller asks for it: the word at fault, the file and frame, the colour item
+// and the library's own message. Empty fields are left out.
+struct ErrorDetail {
+    std::string option;
+    std::string value;
+    std::string path;
+    std::optional<int64_t> frame;
+    std::string item; // config, source, look, lookFile, cccid, display or view
+    std::string library;
+
+    bool empty() const {
+        return option.empty() && value.empty() && path.empty() && !frame && item.empty() &&
+               library.empty();
+    }
+};
 
 class Error : public std::runtime_error {
 public:
@@ -17,11 +37,38 @@ public:
     // Its row of the failure table, whose line runMain writes.
     const Failure& failure() const { return *failure_; }
 
+    // For a throw expression: throw Error(failures::x).withOption(word, value).
+    Error& withOption(std::string option, std::string value = {}) {
+        detail.option = std::move(option);
+        detail.value = std::move(value);
+        return *this;
+    }
+    Error& withPath(std::string path) {
+        detail.path = std::move(path);
+        return *this;
+    }
+    Error& withFrame(int64_t frame) {
+        detail.frame = frame;
+        return *this;
+    }
+    Error& withItem(std::string item) {
+        detail.item = std::move(item);
+        return *this;
+    }
+    Error& withLibrary(std::string message) {
+        detail.library = std::move(message);
+        return *this;
+    }
+
     int status;
     const char* code; // static text, never owned
+    ErrorDetail detail;
 
 private:
     const Failure* failure_;
 };
+
+// The error line of an error: its table row's line, or with the detail as one more member.
+std::string errorLine(const Error& error, bool withDetail);
 
 } // namespace huecast

@@ -124,10 +124,8 @@ FloatFrame readFloatFrame(SourceImage& image) {
     const bool ok = widensStoredValues(header) ? readRgbWidened(image, stored, pixels)
                                                : readRgb(image, OIIO::TypeDesc::FLOAT,
                                                          reinterpret_cast<std::byte*>(pixels));
-    if (!ok) {
-        (void)image.input->geterror();
-        throw Error(failures::cannotReadPixels);
-    }
+    if (!ok)
+        throw Error(failures::cannotReadPixels).withLibrary(image.input->geterror());
 
     if (windowsAgree(header))
         return frame;
@@ -139,8 +137,7 @@ FloatFrame readFloatFrame(SourceImage& image) {
     // The cut goes into a buffer allocated here, so that a failed allocation is reported.
     FloatFrame cut = makeZeroedBuffer(OIIO::ImageSpec(display, OIIO::TypeDesc::FLOAT));
     if (!framePixels(cut) || !OIIO::ImageBufAlgo::cut(cut, frame, display) || cut.has_error()) {
-        (void)cut.geterror();
-        throw Error(failures::cannotReadDisplayWindow);
+        throw Error(failures::cannotReadDisplayWindow).withLibrary(cut.geterror());
     }
     return cut;
 }

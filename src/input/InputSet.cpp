@@ -33,7 +33,7 @@ InputSet resolveSingleFile(const InputRequest& request) {
     if (request.firstFrame)
         throw Error(failures::rangeWithoutSequence);
     if (!isRegularFile(request.path))
-        throw Error(failures::cannotOpenInput);
+        throw Error(failures::cannotOpenInput).withPath(request.path);
     return {InputFrame{0, request.path}};
 }
 
@@ -100,7 +100,7 @@ InputSet resolveInput(const InputRequest& request) {
         frames.push_back({*value, (directory / entryName).string()});
     }
     if (frames.empty())
-        throw Error(failures::noMatchingFrames);
+        throw Error(failures::noMatchingFrames).withPath(request.path);
 
     std::sort(frames.begin(), frames.end(), [](const InputFrame& a, const InputFrame& b) {
         return a.frameNumber < b.frameNumber;
@@ -108,8 +108,16 @@ InputSet resolveInput(const InputRequest& request) {
     if (request.firstFrame || !request.gapsAllowed) {
         const int64_t start = request.firstFrame ? *request.firstFrame : frames.front().frameNumber;
         const int64_t end = request.lastFrame ? *request.lastFrame : frames.back().frameNumber;
-        if (end - start + 1 != static_cast<int64_t>(frames.size()))
-            throw Error(failures::missingFrame);
+        if (end - start + 1 != static_cast<int64_t>(frames.size())) {
+            // The first number the sorted frames skip.
+            int64_t missing = start;
+            for (const InputFrame& frame : frames) {
+                if (frame.frameNumber != missing)
+                    break;
+                ++missing;
+            }
+            throw Error(failures::missingFrame).withPath(request.path).withFrame(missing);
+        }
     }
     return frames;
 }

@@ -65,7 +65,7 @@ void selectLayer(SourceImage& image, const std::string& layerName) {
         const auto found = std::find_if(layers.begin(), layers.end(),
                                         [&](const ImageLayer& l) { return l.name == layerName; });
         if (found == layers.end())
-            throw Error(failures::missingLayer);
+            throw Error(failures::missingLayer).withOption("--layer", layerName);
         image.selected = static_cast<size_t>(found - layers.begin());
         return;
     }
@@ -91,10 +91,8 @@ SourceImage openSourceImage(const std::string& path, const std::string& layerNam
     image.input =
         proxy ? OIIO::ImageInput::open(path, nullptr, proxy) : OIIO::ImageInput::open(path);
     image.proxy = proxy;
-    if (!image.input) {
-        (void)OIIO::geterror(); // the reader's own text is never shown
-        throw Error(failures::cannotOpenImage);
-    }
+    if (!image.input) // the reader's own text goes to the detail alone
+        throw Error(failures::cannotOpenImage).withPath(path).withLibrary(OIIO::geterror());
     const bool isExr = std::string_view(image.input->format_name()) == "openexr";
     for (int i = 0;; ++i) {
         if (i > 0 && (!isExr || !image.input->seek_subimage(i, 0)))
@@ -103,7 +101,7 @@ SourceImage openSourceImage(const std::string& path, const std::string& layerNam
         addSubimageLayers(image.specs.back(), i, image.layers);
     }
     if (image.layers.empty())
-        throw Error(failures::noChannels);
+        throw Error(failures::noChannels).withPath(path);
     selectLayer(image, layerName);
     return image;
 }

@@ -27,8 +27,8 @@ Answer answer(const ProbeRequest& one, const OCIO_NAMESPACE::ConstConfigRcPtr& c
     try {
         return {probeReportLine(one, config), 0};
     } catch (const std::exception&) {
-        const Failure& failure = currentFailure();
-        return {std::string(failure.line), failure.status};
+        const Error error = currentError();
+        return {errorLine(error, one.errorDetail), error.status};
     }
 }
 

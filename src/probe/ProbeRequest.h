@@ -13,6 +13,8 @@ struct ProbeRequest {
     std::string inputsFrom;
     std::optional<int32_t> firstFrame;
     std::optional<int32_t> lastFrame;
+    // A list's error lines carry their failure's detail.
+    bool errorDetail = false;
 };
 
 } // namespace huecast

@@ -157,8 +157,9 @@ TEST_F(FourKSequence, EndsWithItsLineWhereNotOneFrameFits) {
 }
 
 // Frames beyond what the process may take end the run before their memory is taken: a size on
-// the command line is refused before any work, a frame read from a file with "Cannot allocate the
-// image.", each with its one line and little memory held; a frame that fits but never arrives
+// the command line is refused before any work as an input that cannot be allocated (the same line
+// runs where more memory is free), a frame read from a file with "Cannot allocate the image.",
+// each with its one line and little memory held; a frame that fits but never arrives
 // costs only what arrived. Some cases run under a data limit of 2 GiB, to fit any machine.
 TEST(MemoryBlackbox, HugeFramesEndWithOneLineAndLittleMemory) {
     const TempDir dir;
@@ -169,8 +170,8 @@ TEST(MemoryBlackbox, HugeFramesEndWithOneLineAndLittleMemory) {
     test::writeImage((dir / "vast.exr").string(), vast);
     test::writeImage((dir / "small.exr").string(), test::rgbSpec(16, 8));
     const std::string small = (dir / "small.exr").string();
-    const std::string tooLarge =
-        errorLine("bad_arguments", "The dimensions exceed the frame buffer capacity.");
+    const std::string stdinTooLarge = errorLine("input_error", "Cannot allocate the input frame.");
+    const std::string sizeTooLarge = errorLine("input_error", "Cannot allocate the image.");
     const uint64_t twoGiB = 2048 * mib;
     const struct {
         std::vector<std::string> args;
@@ -182,11 +183,11 @@ TEST(MemoryBlackbox, HugeFramesEndWithOneLineAndLittleMemory) {
          0,
          errorLine("input_error", "Cannot allocate the image."),
          3},
-        {{"--input", small, "--size", far}, 0, tooLarge, 2},
-        {{"--stdin-float", far, "--frames", "1"}, 0, tooLarge, 2},
-        {{"--stdin-float", "40000x40000", "--frames", "1"}, twoGiB, tooLarge, 2},
-        {{"--input", small, "--size", "30000x30000"}, twoGiB, tooLarge, 2},
-        {{"--input", small, "--size", "100000x100000"}, twoGiB, tooLarge, 2},
+        {{"--input", small, "--size", far}, 0, sizeTooLarge, 3},
+        {{"--stdin-float", far, "--frames", "1"}, 0, stdinTooLarge, 3},
+        {{"--stdin-float", "40000x40000", "--frames", "1"}, twoGiB, stdinTooLarge, 3},
+        {{"--input", small, "--size", "30000x30000"}, twoGiB, sizeTooLarge, 3},
+        {{"--input", small, "--size", "100000x100000"}, twoGiB, sizeTooLarge, 3},
         {{"--stdin-float", "8000x8000", "--frames", "1"},
          twoGiB,
          errorLine("input_error", "The float frame is incomplete."),

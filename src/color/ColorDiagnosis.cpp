@@ -1,0 +1,113 @@
+// Only run after a build failed: it costs a few more builds, and names what to correct.
+#include "color/ColorDiagnosis.h"
+
+#include "core/Error.h"
+
+#include <filesystem>
+#include <sstream>
+
+namespace OCIO = OCIO_NAMESPACE;
+
+namespace huecast {
+
+namespace {
+
+using Config = OCIO::ConstConfigRcPtr;
+
+bool builds(const Config& config, const OCIO::ConstTransformRcPtr& transform) {
+    try {
+        config->getProcessor(transform);
+        return true;
+    } catch (const OCIO::Exception&) {
+        return false;
+    }
+}
+
+OCIO::FileTransformRcPtr lookFileTransform(const DisplayChoice& choice, bool withCccid) {
+    const OCIO::FileTransformRcPtr look = OCIO::FileTransform::Create();
+    look->setSrc(std::filesystem::absolute(choice.lookFile).string().c_str());
+    if (withCccid && !choice.cccid.empty())
+        look->setCCCId(choice.cccid.c_str());
+    return look;
+}
+
+// Every look named in a list such as "grade, -film": "+" or "-" before a name picks its direction.
+bool namesKnownLooks(const Config& config, const std::string& looks) {
+    std::istringstream list(looks);
+    for (std::string name; std::getline(list, name, ',');) {
+        const auto first = name.find_first_not_of(" \t+-");
+        const auto last = name.find_last_not_of(" \t");
+        if (first == std::string::npos)
+            continue;
+        if (!config->getLook(name.substr(first, last - first + 1).c_str()))
+            return false;
+    }
+    return true;
+}
+
+bool hasDisplay(const Config& config, const std::string& display) {
+    for (int i = 0; i < config->getNumDisplaysAll(); ++i)
+        if (display == config->getDisplayAll(i))
+            return true;
+    return false;
+}
+
+std::string diagnose(const Config& config, const std::string& source, const DisplayChoice& choice) {
+    if (!source.empty() && !config->getColorSpace(source.c_str()))
+        return "source";
+    if (!choice.lookFile.empty()) {
+        if (!builds(config, lookFileTransform(choice, false)))
+            return "lookFile";
+        if (!builds(config, lookFileTransform(choice, true)))
+            return "cccid";
+    }
+    if (!choice.looks.empty()) {
+        if (!namesKnownLooks(config, choice.looks))
+            return "look";
+        if (!source.empty()) {
+            const OCIO::LookTransformRcPtr looks = OCIO::LookTransform::Create();
+            looks->setSrc(source.c_str());
+            looks->setDst(source.c_str());
+            looks->setLooks(choice.looks.c_str());
+            if (!builds(config, looks))
+                return "look";
+        }
+    }
+    if (!hasDisplay(config, choice.display))
+        return "display";
+    const char* space =
+        config->getResolvedDisplayViewColorSpaceName(choice.display.c_str(), choice.view.c_str());
+    if (!space || !*space)
+        return "view";
+    const OCIO::DisplayViewTransformRcPtr view = OCIO::DisplayViewTransform::Create();
+    view->setSrc(source.empty() ? OCIO::ROLE_SCENE_LINEAR : source.c_str());
+    view->setDisplay(choice.display.c_str());
+    view->setView(choice.view.c_str());
+    if (!builds(config, view))
+        return "view";
+    return "config";
+}
+
+} // namespace
+
+std::string failingColorItem(const Config& config, const std::string& sourceSpace,
+                             const DisplayChoice& choice) {
+    try {
+        return diagnose(config, sourceSpace, choice);
+    } catch (const OCIO::Exception&) {
+        return "config";
+    }
+}
+
+void rethrowColorFailure(const Config& config, const std::string& sourceSpace,
+                         const DisplayChoice& choice) {
+    try {
+        throw;
+    } catch (const OCIO::Exception& e) {
+        throw Error(failures::colorConfigFailure)
+            .withItem(failingColorItem(config, sourceSpace, choice))
+            .withLibrary(e.what());
+    }
+}
+
+} // namespace huecast
