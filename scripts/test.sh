@@ -4,9 +4,20 @@
 # UndefinedBehaviorSanitizer, the threaded parts under ThreadSanitizer, the release artefacts on a
 # clean Debian 12 root, the README's Slurm array job on a one-node cluster of this machine, and a
 # minute of fuzzing per fuzz target.
+# --quick stops after the checks and the plain build and suite: an answer in minutes while working.
 # Sets up the library root first when it is missing or out of date.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+quick=""
+case ${1:-} in
+    "") ;;
+    --quick) quick=1 ;;
+    *)
+        echo "usage: scripts/test.sh [--quick]" >&2
+        exit 2
+        ;;
+esac
 
 source scripts/lib/build.sh
 ./scripts/build-root.sh
@@ -33,6 +44,10 @@ run_suite() {
 
 echo "== build and tests"
 run_suite build ""
+if [[ -n "$quick" ]]; then
+    echo "== quick run: sanitizer, release, farm and fuzz stages left out"
+    exit 0
+fi
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 run_suite build-asan "address,undefined"
 # Our threads: the row bands (colour application, resize, widening of stored values, YUV encoding)
