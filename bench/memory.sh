@@ -66,7 +66,7 @@ for output in yuv exr; do
         for ((round = 0; round < rounds; ++round)); do
             for build in old new; do
                 binary=build/huecast
-                [[ $build == old ]] && binary=build-old/build/huecast
+                [[ $build == old ]] && binary="build-old/build/huecast"
                 results[$build]+="$(run "$binary" "$mib" "$output")"$'\n'
             done
         done

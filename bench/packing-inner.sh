@@ -47,7 +47,9 @@ run() {
     done
     wait
     end=$(date +%s%N)
-    cat $(for ((j = 0; j < count; j++)); do echo "$work/r.$j.yuv"; done) >"$work/r.joined"
+    local parts=()
+    for ((j = 0; j < count; j++)); do parts+=("$work/r.$j.yuv"); done
+    cat "${parts[@]}" >"$work/r.joined"
     local same=yes
     if [[ -f "$work/reference.yuv" ]]; then cmp -s "$work/r.joined" "$work/reference.yuv" || same=NO
     else mv "$work/r.joined" "$work/reference.yuv"; fi

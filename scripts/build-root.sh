@@ -68,10 +68,11 @@ mapfile -t libraries <<<"$libraries"
 chroot_apt apt-get install -y -qq --no-install-recommends \
     g++ cmake ninja-build pkg-config libgtest-dev ca-certificates time \
     "${libraries[@]}" ffmpeg \
-    groff-base patchelf python3-jsonschema clang libclang-rt-dev "$CLANG_FORMAT" >/dev/null
+    groff-base patchelf python3-jsonschema clang libclang-rt-dev "$CLANG_FORMAT" shellcheck >/dev/null
 chroot_apt apt-get clean
 
 # What the platform test compares the loaded libraries with (apt name=version).
+# shellcheck disable=SC2016 # dpkg-query's fields, not the shell's
 chroot_apt dpkg-query -W -f '${Package}=${Version}\n' "${libraries[@]%%=*}" >"$record"
 echo "build-root: libraries:"
 sed 's/^/  /; s/=/ /' "$record"

@@ -29,7 +29,7 @@ if [[ $# -gt 0 ]]; then
     seconds=$1
 fi
 
-build=build-fuzz
+build="build-fuzz"
 build_in_root $build huecast_fuzz -- -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHUECAST_FUZZ=ON -DBUILD_TESTING=OFF
 ./scripts/in-root.sh bash -c "

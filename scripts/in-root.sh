@@ -7,6 +7,7 @@ ROOT=${HUECAST_ROOT:-/opt/huecast-root}
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # A private mount namespace: the mounts vanish with the command.
+# shellcheck disable=SC2016 # the script is expanded by the inner shell, not this one
 exec unshare --mount --propagation private bash -c '
     set -e
     root=$1 repo=$2

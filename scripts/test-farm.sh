@@ -93,7 +93,7 @@ say "bundle $version unpacked, $((last - first + 1)) frames made"
 # mask, processes tracked without cgroups, and every file of it below $cluster.
 mkdir -p "$cluster"/{etc,run,key,state,spool,log}
 # The node's memory in MiB, under what slurmd finds, so that a job's --mem is checked against it.
-node_memory=$(($(awk '/^MemTotal:/ { print $2 }' /proc/meminfo) / 1024 * 9 / 10))
+node_memory=$(($(awk '/^MemTotal:/ { print $2 }' /proc/meminfo) * 9 / 10 / 1024))
 chmod 755 "$cluster/run"   # MUNGE's socket directory must be searchable by all
 chmod 700 "$cluster/key"
 # Socket paths are short (108 bytes); slurmd's step sockets live below its spool directory.
@@ -200,6 +200,7 @@ farm_script=$(farm_block 1)
 submit=$(farm_block 2)
 [[ -n "$farm_script" && -n "$submit" ]] || fail "README.md's farm section lacks its two sh blocks"
 # The OpenEXR variant uses the directory the README names.
+# shellcheck disable=SC2016 # Markdown's backticks, matched as they are
 exr_output=$(sed -n '/^## Rendering on a farm/,/^## [^R]/p' README.md | tr '\n' ' ' |
              grep -o -- '`--out-float [^`]*`' | head -n 1 | tr -d '`')
 [[ -n "$exr_output" ]] || fail "README.md's farm section names no --out-float directory"
@@ -265,12 +266,14 @@ expect_tasks() {
     [[ "${seen[*]}" == "${expected[*]}" ]] ||
         fail "tasks of job $array ended ${seen[*]}, expected ${expected[*]}"
 }
+# names_in DIR: the names of everything in DIR, hidden ones too, one a line, sorted.
+names_in() { find "$1" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort; }
 # only_files DIR NAME...: DIR holds exactly these files, nothing half-written beside them.
 only_files() {
     local dir=$1
     shift
-    [[ "$(ls -A "$dir")" == "$(printf '%s\n' "$@" | sort)" ]] ||
-        fail "$dir holds $(ls -A "$dir" | tr '\n' ' ')"
+    [[ "$(names_in "$dir")" == "$(printf '%s\n' "$@" | sort)" ]] ||
+        fail "$dir holds $(names_in "$dir" | tr '\n' ' ')"
 }
 
 # YUV: submitted and joined exactly as the README says.
@@ -281,11 +284,15 @@ prepare "$PWD"
 # shellcheck disable=SC2154 # job is set by the README's commands
 array=$(export_for_jobs && eval "$submit" >"$work/yuv-submit.out" && echo "$job")
 wait_until 180 "the YUV array job and its join end" jobs_done
-expect_tasks "$array" $(printf 'COMPLETED %.0s' $(seq "$tasks"))
+states=()
+for ((t = 0; t < tasks; t++)); do states+=(COMPLETED); done
+expect_tasks "$array" "${states[@]}"
 [[ -f preview.yuv ]] || fail "the join wrote no preview.yuv: $(cat slurm-*.out)"
 cmp preview.yuv "$work/whole-range.yuv" ||
     fail "the joined chunks differ from one run over the whole range"
-only_files chunks $(for ((t = 0; t < tasks; t++)); do printf 'chunk.%03d.yuv\n' "$t"; done)
+chunks=()
+for ((t = 0; t < tasks; t++)); do chunks+=("$(printf 'chunk.%03d.yuv' "$t")"); done
+only_files chunks "${chunks[@]}"
 say "YUV: $tasks tasks joined, the same $(stat -c %s preview.yuv) bytes as one run"
 
 # OpenEXR: every task writes into one directory; one task is cancelled while it converts and
@@ -301,12 +308,14 @@ slow_started() { [[ -e "$display/frame.$slow_first.exr" ]]; }
 wait_until 120 "task $slow_task writes its first frame" slow_started
 scancel "${array}_$slow_task"
 wait_until 120 "the OpenEXR array job ends" jobs_done
-expect_tasks "$array" $(for ((t = 0; t < tasks; t++)); do
-    if ((t == slow_task)); then echo CANCELLED; else echo COMPLETED; fi
-done)
-written=$(ls "$display" | awk -F. -v a="$slow_first" -v b="$slow_last" '$2 >= a && $2 <= b' | wc -l)
+states=()
+for ((t = 0; t < tasks; t++)); do
+    if ((t == slow_task)); then states+=(CANCELLED); else states+=(COMPLETED); fi
+done
+expect_tasks "$array" "${states[@]}"
+written=$(names_in "$display" | awk -F. -v a="$slow_first" -v b="$slow_last" '/^frame\./ && $2 >= a && $2 <= b' | wc -l)
 ((written < slow_last - slow_first + 1)) || fail "task $slow_task ended before it was cancelled"
-left=$(ls -A "$display" | grep -v -x 'frame\.[0-9]*\.exr' || true)
+left=$(names_in "$display" | grep -v -x 'frame\.[0-9]*\.exr' || true)
 [[ -z "$left" ]] || fail "the cancelled task left behind: $left"
 rerun=$(export_for_jobs && sbatch --parsable --array="$slow_task" preview-chunks.sh)
 wait_until 120 "the resubmitted task ends" jobs_done

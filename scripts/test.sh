@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
-# Builds huecast and runs every test: a formatting check, a warnings-as-errors build with the
-# whole suite, the suite again under AddressSanitizer with UndefinedBehaviorSanitizer, the
-# threaded parts under ThreadSanitizer, the release artefacts on a clean Debian 12 root, the
-# README's Slurm array job on a one-node cluster of this machine, and a minute of fuzzing per fuzz
-# target.
+# Builds huecast and runs every test: a formatting check, shellcheck over the shell scripts, a
+# warnings-as-errors build with the whole suite, the suite again under AddressSanitizer with
+# UndefinedBehaviorSanitizer, the threaded parts under ThreadSanitizer, the release artefacts on a
+# clean Debian 12 root, the README's Slurm array job on a one-node cluster of this machine, and a
+# minute of fuzzing per fuzz target.
+# --quick stops after the checks and the plain build and suite: an answer in minutes while working.
 # Sets up the library root first when it is missing or out of date.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+quick=""
+case ${1:-} in
+    "") ;;
+    --quick) quick=1 ;;
+    *)
+        echo "usage: scripts/test.sh [--quick]" >&2
+        exit 2
+        ;;
+esac
 
 source scripts/lib/build.sh
 ./scripts/build-root.sh
@@ -16,6 +27,12 @@ source scripts/lib/clang-format.sh
 echo "== formatting ($CLANG_FORMAT)"
 git ls-files -z 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'fuzz/*.cpp' 'fuzz/*.h' 'packaging/*.c' |
     ./scripts/in-root.sh xargs -0 "$CLANG_FORMAT" --dry-run --Werror
+
+# The root's shellcheck, for the same reason. Sourced files are followed from the repository's top
+# or the sourcing script's folder, whichever the script names them from.
+echo "== shellcheck"
+git ls-files -z 'scripts/*.sh' 'bench/*.sh' 'tests/scripts/*.sh' |
+    ./scripts/in-root.sh xargs -0 shellcheck --external-sources --source-path=SCRIPTDIR
 
 run_suite() {
     local dir=$1 sanitize=$2 filter=${3:-}
@@ -27,6 +44,10 @@ run_suite() {
 
 echo "== build and tests"
 run_suite build ""
+if [[ -n "$quick" ]]; then
+    echo "== quick run: sanitizer, release, farm and fuzz stages left out"
+    exit 0
+fi
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 run_suite build-asan "address,undefined"
 # Our threads: the row bands (colour application, resize, widening of stored values, YUV encoding)

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the before/after benchmarks, on the host, from the repository's top.
 # The old commit's tree is built the work tree's way: it may predate scripts/lib/build.sh.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/build.sh"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the benchmarks, inside the library root.
 
 # make_sequence DIR WxH COUNT: noisy half-float plates around a mid-grey, every frame different,

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the root builders. apt_mirror prints the first Debian archive URI the host's
 # apt uses, skipping security archives. It reads one-line sources (`deb [options] URI suite`)
 # and deb822 `.sources` stanzas (fields in any order; `URIs:` may list several); comments,

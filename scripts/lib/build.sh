@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by every script that builds huecast: one way to configure and build a tree, with Ninja,
 # linked to run from the library root (HUECAST_ROOT, default /opt/huecast-root), so that a build
 # tree is never configured against one root and built inside another.

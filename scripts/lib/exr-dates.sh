@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the release and farm checks.
 
 # blank_capdates FILE...: the OpenEXR writer stamps the time of writing into every header

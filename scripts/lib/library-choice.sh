@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/build-root.sh. Turns the pins in scripts/library-versions into the packages
 # to install from what the archive carries: a pin when the archive has it, otherwise the newest
 # version of the same upstream release series (major.minor), never a newer series.
@@ -80,7 +81,7 @@ resolve_pins() {
         done
         [[ "${pin%%=*}" == *-dev || $shared == 0 ]] && heads+=("$pin")
     done
-    local chosen newest member listing replacements
+    local chosen newest member listing replacements replacement
     for pin in "${heads[@]}"; do
         name=${pin%%=*} version=${pin#*=}
         listing=$(archive_versions "$name")
@@ -108,7 +109,9 @@ resolve_pins() {
             elif [[ -n "$replacements" ]]; then
                 echo "build-root: $member $version is gone from the archive; using" \
                      "${replacements//$'\n'/, } $chosen, which $name $chosen depends on" >&2
-                install+=($(sed "s/\$/=$chosen/" <<<"$replacements"))
+                while read -r replacement; do
+                    install+=("$replacement=$chosen")
+                done <<<"$replacements"
             else
                 echo "build-root: the archive carries no $member $chosen, the version of $name" \
                      "it installs" >&2

@@ -49,13 +49,15 @@ while read -r lib; do
 done <"$work/closure"
 
 # Debug information is dropped; every object finds its neighbours by $ORIGIN alone.
+# shellcheck disable=SC2016 # for the dynamic loader to expand, not the shell
+origin='$ORIGIN'
 strip --strip-debug "$libdir/huecast"
 for f in "$libdir"/*; do
     [[ "$f" == */huecast || "$f" == */ld-linux-x86-64.so.2 ]] && continue
     strip --strip-unneeded "$f"
-    patchelf --force-rpath --set-rpath '$ORIGIN' "$f"
+    patchelf --force-rpath --set-rpath "$origin" "$f"
 done
-patchelf --force-rpath --set-rpath '$ORIGIN' "$libdir/huecast"
+patchelf --force-rpath --set-rpath "$origin" "$libdir/huecast"
 chmod 0644 "$libdir"/*.so*
 chmod 0755 "$libdir/huecast" "$libdir/ld-linux-x86-64.so.2"
 
@@ -77,5 +79,5 @@ mv "$build/deb/out/huecast_${version}_amd64.deb" "$dist/"
 rm -rf "$build/deb/out"
 
 echo "$dist/$name.tar.gz: $(du -m "$dist/$name.tar.gz" | cut -f1) MB packed," \
-     "$(du -sm "$stage" | cut -f1) MB unpacked, $(ls "$libdir" | grep -c '\.so') shared libraries"
+     "$(du -sm "$stage" | cut -f1) MB unpacked, $(find "$libdir" -maxdepth 1 -name '*.so*' | wc -l) shared libraries"
 echo "$dist/huecast_${version}_amd64.deb: $(du -m "$dist/huecast_${version}_amd64.deb" | cut -f1) MB"

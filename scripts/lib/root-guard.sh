@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the root builders. A root is only ever removed when it is one that a builder
 # made: it carries the marker file below. Refuses empty paths, "/" and anything else.
 ROOT_MARKER=.huecast-root

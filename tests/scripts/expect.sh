@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the script tests: a scratch directory $dir removed on exit, and expect LABEL WANT GOT,
 # which reports a mismatch and counts it in $failures.
 dir=$(mktemp -d)

@@ -13,7 +13,8 @@ madison() { # NAME VERSION... as `apt-cache madison` prints them
 
 # choose_version: label | pin | listed versions | chosen ("-" when the series is gone).
 while IFS='|' read -r label pin listed want; do
-    got=$(madison libopenexr-dev $listed | choose_version "$pin") || got=-
+    read -ra versions <<<"$listed"
+    got=$(madison libopenexr-dev "${versions[@]}" | choose_version "$pin") || got=-
     expect "$label" "$want" "$got"
 done <<'CASES'
 pin listed, newer ones too|3.4.16+ds-1|3.5.2+ds-1 3.4.17+ds-1 3.4.16+ds-1|3.4.16+ds-1
@@ -31,7 +32,11 @@ expect "runtime dependency at exactly the version" "libopenexr-3-4-34" "$(
 
 # resolve_pins over a fake archive: NAME VERSION... per line, and the -dev records' Depends.
 declare -A listings records
-archive_versions() { madison "$1" ${listings[$1]:-}; }
+archive_versions() {
+    local versions
+    read -ra versions <<<"${listings[$1]:-}"
+    madison "$1" "${versions[@]}"
+}
 archive_record() { printf 'Package: %s\nVersion: %s\nDepends: %s\n' "$1" "$2" "${records[$1=$2]:-}"; }
 pins=(libopenexr-dev=3.4.16+ds-1 libopenexr-3-4-33=3.4.16+ds-1
       libopenimageio-dev=3.2.1.3+dfsg-1 libopenimageio3.2=3.2.1.3+dfsg-1 openimageio-tools=3.2.1.3+dfsg-1)
