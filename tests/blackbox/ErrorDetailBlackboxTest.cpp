@@ -1,0 +1,246 @@
+// The error line with --error-detail: the word at fault, the file and frame, the colour item that
+// failed and the library's message; without the flag, the same failures give the plain line.
+#include "Fixtures.h"
+#include "RunProcess.h"
+#include "SchemaVerdicts.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace huecast {
+namespace {
+
+using test::errorLine;
+using test::ProcessOptions;
+using test::ProcessResult;
+using test::runHuecast;
+using test::TempDir;
+
+// A configuration of our own whose view and look need files that are not there.
+const char* const brokenFilesConfig = R"(ocio_profile_version: 2
+roles:
+  default: raw
+  scene_linear: lin
+displays:
+  screen:
+    - !<View> {name: graded, colorspace: lutted}
+    - !<View> {name: plain, colorspace: lin}
+looks:
+  - !<Look> {name: warm, process_space: lin, transform: !<FileTransform> {src: warm.cube}}
+colorspaces:
+  - !<ColorSpace> {name: raw, isdata: true}
+  - !<ColorSpace> {name: lin}
+  - !<ColorSpace> {name: lutted, from_scene_reference: !<FileTransform> {src: missing.cube}}
+)";
+
+const char* const grades =
+    "<ColorCorrectionCollection><ColorCorrection id=\"a\"><SOPNode><Slope>1 1 1</Slope>"
+    "<Offset>0 0 0</Offset><Power>1 1 1</Power></SOPNode></ColorCorrection>"
+    "</ColorCorrectionCollection>";
+
+struct DetailCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string code;
+    std::string message;
+    int status;
+    std::string detail;  // the members before "library", exactly
+    std::string library; // a text the library's message holds; empty: no library member
+};
+
+class ErrorDetail : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"plate.0001.exr", "plate.0002.exr", "plate.0003.exr"})
+            test::writeImage(path(name), test::rgbSpec(8, 4));
+        test::writeText(path("grades.ccc"), grades);
+        test::writeText(path("broken.ocio"), brokenFilesConfig);
+        test::writeText(path("garbage.ocio"), "ocio_profile_version: [\n");
+        test::writeText(path("list.txt"), path("plate.0001.exr") + "\n" + path("none.exr") + "\n");
+    }
+
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    std::string plates() const { return path("plate.%04d.exr"); }
+
+    std::vector<std::string> convert(std::vector<std::string> more) const {
+        std::vector<std::string> args{"convert", "--input", plates(), "--out-yuv", "-"};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+
+    // Runs a case without the flag and with it at each place given, and checks both lines.
+    void check(const DetailCase& c, const std::vector<size_t>& flagPlaces) {
+        SCOPED_TRACE(c.name);
+        const std::string plain = errorLine(c.code, c.message);
+        const ProcessResult without = runHuecast(c.args);
+        EXPECT_EQ(without.err, plain);
+        EXPECT_EQ(without.status, c.status);
+        EXPECT_EQ(without.out, "");
+        // The plain line with the detail inserted before its closing brace.
+        const std::string opening =
+            plain.substr(0, plain.size() - 2) + ",\"detail\":{" + c.detail;
+        for (const size_t place : flagPlaces) {
+            std::vector<std::string> args = c.args;
+            args.insert(args.begin() + static_cast<std::ptrdiff_t>(std::min(place, args.size())),
+                        "--error-detail");
+            const ProcessResult with = runHuecast(args);
+            SCOPED_TRACE("flag at " + std::to_string(place));
+            EXPECT_EQ(with.status, c.status);
+            EXPECT_EQ(with.out, "");
+            if (c.library.empty()) {
+                EXPECT_EQ(with.err, opening + "}}\n");
+                continue;
+            }
+            const std::string library = (c.detail.empty() ? "" : ",") + std::string("\"library\":\"");
+            ASSERT_EQ(with.err.substr(0, opening.size() + library.size()), opening + library)
+                << with.err;
+            EXPECT_TRUE(with.err.ends_with("\"}}\n")) << with.err;
+            EXPECT_NE(with.err.find(c.library, opening.size()), std::string::npos) << with.err;
+            detailedLines.push_back(with.err);
+        }
+    }
+
+    TempDir dir;
+    std::vector<std::string> detailedLines;
+};
+
+const std::string ocio = "ocio_error";
+const std::string checkColour = "Check the config, source, look, display, and view.";
+
+TEST_F(ErrorDetail, CommandLineRefusalsNameTheWordAtFault) {
+    const size_t end = 100;
+    const std::vector<DetailCase> cases{
+        {"UnknownOption",
+         convert({"--sze", "64x36"}),
+         "bad_arguments",
+         "Unknown option or output mode.",
+         2,
+         R"("option":"--sze","value":"64x36")",
+         ""},
+        {"UnknownCommand",
+         {"prob", "x.exr"},
+         "bad_arguments",
+         "Select probe, convert or config.",
+         2,
+         R"("option":"prob")",
+         ""},
+        {"MissingValue",
+         {"convert", "--out-yuv", "-", "--input"},
+         "bad_arguments",
+         "Specify a value for each option.",
+         2,
+         R"("option":"--input")",
+         ""},
+        {"NotAnInteger",
+         {"convert", "--stdin-float", "4x4", "--frames", "two", "--out-yuv", "-"},
+         "bad_arguments",
+         "Use an integer for the numeric option.",
+         2,
+         R"("option":"--frames","value":"two")",
+         ""},
+        {"DuplicateOption",
+         convert({"--src", "ACEScg", "--src", "ACEScg"}),
+         "bad_arguments",
+         "Remove the duplicate option.",
+         2,
+         R"("option":"--src")",
+         ""},
+        {"HalfARange",
+         convert({"--first", "2"}),
+         "bad_arguments",
+         "Specify a valid first and last frame.",
+         2,
+         R"("option":"--first","value":"2")",
+         ""},
+    };
+    // At the end, right after the command word, and right after the word at fault.
+    for (const DetailCase& c : cases)
+        check(c, {end, 1, 2});
+}
+
+TEST_F(ErrorDetail, ColourFailuresNameTheItemToCorrect) {
+    const std::string first = R"("path":")" + path("plate.0001.exr") + R"(","frame":1,)";
+    const std::vector<DetailCase> cases{
+        {"Source", convert({"--src", "Nowhere Space"}), ocio, checkColour, 4,
+         first + R"("item":"source")", "Nowhere Space"},
+        {"Display", convert({"--src", "ACEScg", "--display", "Nowhere Display"}), ocio,
+         checkColour, 4, first + R"("item":"display")", "Nowhere Display"},
+        {"View", convert({"--src", "ACEScg", "--view", "Nowhere View"}), ocio, checkColour, 4,
+         first + R"("item":"view")", "Nowhere View"},
+        {"Look", convert({"--src", "ACEScg", "--look", "Nowhere Look"}), ocio, checkColour, 4,
+         first + R"("item":"look")", "Nowhere Look"},
+        {"LookFile", convert({"--src", "ACEScg", "--look-file", path("none.cc")}), ocio,
+         checkColour, 4, first + R"("item":"lookFile")", "none.cc"},
+        {"Cccid",
+         convert({"--src", "ACEScg", "--look-file", path("grades.ccc"), "--cccid", "zz"}), ocio,
+         checkColour, 4, first + R"("item":"cccid")", "zz"},
+        {"UnreadableConfig", convert({"--src", "ACEScg", "--config", path("garbage.ocio")}), ocio,
+         checkColour, 4, R"("item":"config")", "garbage.ocio"},
+        {"MissingConfig", {"config", "--json", "--config", path("none.ocio")}, ocio, checkColour,
+         4, R"("item":"config")", "none.ocio"},
+        {"MissingLutOfAView",
+         convert({"--config", path("broken.ocio"), "--src", "lin", "--display", "screen", "--view",
+                  "graded"}),
+         ocio, checkColour, 4, first + R"("item":"view")", "missing.cube"},
+        {"MissingLutOfALook",
+         convert({"--config", path("broken.ocio"), "--src", "lin", "--display", "screen", "--view",
+                  "plain", "--look", "warm"}),
+         ocio, checkColour, 4, first + R"("item":"look")", "warm.cube"},
+        // Checked before any frame: the display/view of a 10-bit stream.
+        {"TenBitView",
+         convert({"--src", "ACEScg", "--yuv-format", "p010le", "--view", "Nowhere View"}), ocio,
+         checkColour, 4, R"("item":"view")", "Nowhere View"},
+    };
+    for (const DetailCase& c : cases)
+        check(c, {100});
+    EXPECT_EQ(test::schemaVerdicts("error", detailedLines),
+              std::vector<std::string>(detailedLines.size(), "valid"));
+}
+
+TEST_F(ErrorDetail, InputFailuresNameTheFileAndFrame) {
+    const std::string bytes = test::readBytes(path("plate.0002.exr"));
+    test::writeText(path("plate.0002.exr"), bytes.substr(0, bytes.size() - 40));
+    std::filesystem::remove(dir / "plate.0003.exr");
+    const std::vector<DetailCase> cases{
+        {"DamagedFrame", convert({"--src", "ACEScg", "--last", "2", "--first", "1"}),
+         "input_error", "Cannot read the image pixels.", 3,
+         R"("path":")" + path("plate.0002.exr") + R"(","frame":2)", "plate.0002.exr"},
+        {"GapInTheRange", convert({"--src", "ACEScg", "--first", "1", "--last", "3"}),
+         "input_error", "The sequence has a missing frame.", 3,
+         R"("path":")" + plates() + R"(","frame":3)", ""},
+        {"MissingFile", {"probe", path("none.exr"), "--json"}, "input_error",
+         "Cannot open the input file.", 3, R"("path":")" + path("none.exr") + "\"", ""},
+        {"MissingLayer", convert({"--src", "ACEScg", "--layer", "beauty"}), "bad_arguments",
+         "The image does not contain the selected layer.", 2,
+         R"("option":"--layer","value":"beauty","path":")" + path("plate.0001.exr") +
+             R"(","frame":1)",
+         ""},
+        {"NoSourceOnStandardInput",
+         {"convert", "--stdin-float", "2x2", "--frames", "1", "--out-yuv", "-"}, "unknown_source",
+         "Select the source color space.", 5, R"("frame":0)", ""},
+    };
+    for (const DetailCase& c : cases)
+        check(c, {100});
+}
+
+TEST_F(ErrorDetail, ListAnswersCarryTheirDetail) {
+    const std::vector<std::string> args{"probe", "--inputs-from", path("list.txt"), "--json"};
+    const ProcessResult without = runHuecast(args);
+    std::vector<std::string> withFlag = args;
+    withFlag.push_back("--error-detail");
+    const ProcessResult with = runHuecast(withFlag);
+    const std::string failed = errorLine("input_error", "Cannot open the input file.");
+    ASSERT_TRUE(without.out.ends_with(failed)) << without.out;
+    const std::string report = without.out.substr(0, without.out.size() - failed.size());
+    EXPECT_EQ(with.out, report + failed.substr(0, failed.size() - 2) + R"(,"detail":{"path":")" +
+                            path("none.exr") + "\"}}\n");
+    EXPECT_EQ(with.status, without.status);
+    EXPECT_EQ(with.err, without.err);
+}
+
+} // namespace
+} // namespace huecast
