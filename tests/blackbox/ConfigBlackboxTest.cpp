@@ -37,7 +37,8 @@ const std::string ocioLine =
 // (one resolving <USE_DISPLAY_NAME>), viewing rules by encoding and by colour space, aliases, a
 // named transform (and an inactive one), looks with process spaces, UTF-8 names, a name with a
 // quote and a backslash, a colour space whose file is missing (the library cannot tell whether it
-// is linear), and displays whose default views show an interop id, none, and a scene space.
+// is linear), and displays whose default views show an interop id (on a space that is what its id
+// says), none, and a scene space.
 const char* const richConfig = R"yaml(ocio_profile_version: 2.5
 name: "Rich \"test\" \\ config"
 description: |
@@ -149,7 +150,7 @@ display_colorspaces:
     aliases: [srgb_rec709_display]
     encoding: sdr-video
     interop_id: srgb_rec709_display
-    from_display_reference: !<ExponentTransform> {value: [2.2, 2.2, 2.2, 1], direction: inverse}
+    from_display_reference: !<BuiltinTransform> {style: "DISPLAY - CIE-XYZ-D65_to_sRGB"}
   - !<ColorSpace>
     name: xyz_display
     encoding: display-linear
