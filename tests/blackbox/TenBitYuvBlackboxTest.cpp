@@ -128,11 +128,6 @@ std::vector<float> sceneFrame(const Size& size, unsigned seed, bool blocks) {
     return rgb;
 }
 
-// Packed RGB frames of the given size as huecast reads them from standard input.
-std::string planarInput(const std::vector<float>& rgb, const Size& size) {
-    return test::stdinFrames(rgb, size.pixels());
-}
-
 // PyOpenColorIO's display values for packed ACEScg pixels, packed RGB.
 std::vector<float> displayValues(const TempDir& dir, const Display& display,
                                  const std::vector<float>& scene) {
@@ -229,7 +224,7 @@ TEST_P(TenBitDecode, StreamsDecodeToTheDisplayValues) {
     const std::vector<float> expected = displayValues(dir, display, scene);
     ASSERT_EQ(expected.size(), scene.size());
 
-    const std::string input = planarInput(scene, size);
+    const std::string input = test::stdinFrames(scene, size.pixels());
     std::map<std::pair<std::string, bool>, std::string> streams;
     for (const std::string format : {"yuv420p10le", "p010le"}) {
         for (const bool dither : {true, false}) {
@@ -391,7 +386,7 @@ TEST(TenBitYuv, ChunkedRunsJoinToTheWholeRun) {
 // and a display no 10-bit stream can carry is still accepted.
 TEST(TenBitYuv, EightBitStreamIsTheDefault) {
     const Size size{65, 37};
-    const std::string input = planarInput(sceneFrame(size, 5, false), size);
+    const std::string input = test::stdinFrames(sceneFrame(size, 5, false), size.pixels());
     for (const std::vector<std::string>& display :
          {std::vector<std::string>{},
           {"--display", pq.name, "--view", pq.view},
@@ -436,7 +431,7 @@ TEST_F(TenBitVideoFiles, HevcEncodeCarriesTheDisplaysSignal) {
     const ProcessResult run =
         runConvert({"--stdin-float", size.text(), "--frames", "2", "--src", "ACEScg", "--display",
                     pq.name, "--view", pq.view, "--yuv-format", "yuv420p10le", "--out-yuv", "-"},
-                   planarInput(scene, size));
+                   test::stdinFrames(scene, size.pixels()));
     expectSuccess(run, "convert");
     const std::string stream = (dir / "pq.yuv").string();
     test::writeText(stream, run.out);
@@ -484,7 +479,7 @@ TEST(TenBitYuv, DisplaysWithoutAVideoSignalAreRefused) {
     const std::string config = (dir / "scene-view.ocio").string();
     test::writeText(config, sceneViewConfig);
     const Size size{6, 4};
-    const std::string input = planarInput(sceneFrame(size, 3, false), size);
+    const std::string input = test::stdinFrames(sceneFrame(size, 3, false), size.pixels());
     const std::vector<std::string> base{"--stdin-float", size.text(), "--frames", "1"};
     const std::string refused =
         errorLine("bad_arguments", "Select a display with a video signal for 10-bit YUV.");
