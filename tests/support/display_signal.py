@@ -17,8 +17,8 @@ Usage:
       Prints the video signal of DISPLAY's default view in CONFIG, measured as above, as
       "PRIMARIES TRANSFER MATRIX RANGE" (a part it cannot name as "-"), or "null".
   display_signal.py signal LINE DISPLAY
-      Prints the "videoSignal" of DISPLAY in the `config --json` line in the file LINE as
-      "PRIMARIES TRANSFER MATRIX RANGE", or "null".
+      Prints the "videoSignal" of DISPLAY in the `config --json` line in the file LINE the same
+      way (a null part as "-"), or "null".
 
 Exit status 0 on success, 2 when the work cannot be done (the reason on standard error).
 """
@@ -125,7 +125,7 @@ def measured_transfer(xyz):
         return None
     light = [xyz((v, v, v))[1] / peak for v in CODES]
     for name, curve in TRANSFERS.items():
-        if all(abs(code_of(curve, l) - v) <= CODE_TOLERANCE for v, l in zip(CODES, light)):
+        if all(abs(code_of(curve, got) - v) <= CODE_TOLERANCE for v, got in zip(CODES, light)):
             return name
     return None
 
