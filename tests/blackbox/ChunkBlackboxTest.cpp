@@ -1,5 +1,6 @@
 // A sequence split into frame ranges and converted by separate runs, as a render farm does:
 // the pieces must add up to exactly what one run over the whole sequence writes.
+#include "Blackbox.h"
 #include "Fixtures.h"
 #include "NoiseSequence.h"
 #include "RunProcess.h"
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 namespace huecast {
 namespace {
 
+using test::expectSuccess;
 using test::exrBytes;
 using test::namesIn;
 using test::ProcessResult;
@@ -35,12 +37,6 @@ struct Chunk {
 const Chunk chunks[] = {{1001, 1003}, {1004, 1005}, {1006, 1007}};
 
 std::string exrName(int frame) { return "frame." + std::to_string(frame) + ".exr"; }
-
-void expectSuccess(const ProcessResult& result) {
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(result.err, "");
-}
 
 // Seven float frames of noise, plate.1001.exr .. plate.1007.exr: values spread over the code
 // values, so the dither changes many output bytes.

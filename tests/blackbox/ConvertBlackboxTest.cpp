@@ -1,11 +1,14 @@
 // The convert command run as a child: pixels against OpenColorIO, YUV against the encoder,
-// progress lines, failures mid-run and a real video tool on both ends of the pipes.
+// looks against the library's Python bindings (tests/support/config_reader.py), progress lines,
+// failures mid-run and a real video tool on both ends of the pipes.
 #include "convert/YuvEncoder.h"
 
-#include "ChildProcess.h"
+#include "Blackbox.h"
+#include "ConfigReader.h"
 #include "Fixtures.h"
 #include "NoiseSequence.h"
 #include "RunProcess.h"
+#include "StdinFrames.h"
 #include "TempDir.h"
 
 #include <OpenColorIO/OpenColorIO.h>
@@ -17,7 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -31,6 +33,7 @@ namespace huecast {
 namespace {
 
 using test::errorLine;
+using test::expectSuccess;
 using test::namesIn;
 using test::noise;
 using test::Pixels;
@@ -38,6 +41,7 @@ using test::ProcessOptions;
 using test::ProcessResult;
 using test::runHuecast;
 using test::TempDir;
+using test::toolOutput;
 
 const char* const display = "Rec.1886 Rec.709 - Display";
 const char* const view = "ACES 2.0 - SDR 100 nits (Rec.709)";
@@ -126,21 +130,6 @@ std::string progressLines(size_t done, size_t total) {
     for (size_t i = 1; i <= done; ++i)
         lines += "{\"frame\":" + std::to_string(i) + ",\"of\":" + std::to_string(total) + "}\n";
     return lines;
-}
-
-// Planes G, B, R of native floats, as the parent streams them.
-std::string planar(const Pixels& pixels) {
-    std::string bytes;
-    for (const size_t channel : {1u, 2u, 0u})
-        for (size_t i = channel; i < pixels.rgb.size(); i += 3)
-            bytes.append(reinterpret_cast<const char*>(&pixels.rgb[i]), sizeof(float));
-    return bytes;
-}
-
-void expectSuccess(const ProcessResult& result) {
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(result.err, "");
 }
 
 void expectFailure(const ProcessResult& result, const std::string& line, int status) {
@@ -315,7 +304,7 @@ TEST(ConvertBlackbox, NonFiniteSamplesDoNotSpreadInAResize) {
     const auto convert = [](const Pixels& frame) {
         const TempDir out;
         test::ProcessOptions options;
-        options.input = planar(frame);
+        options.input = test::stdinFrames(frame);
         expectSuccess(runHuecast({"convert", "--stdin-float", "192x108", "--frames", "1", "--src",
                                   "ACEScg", "--size", "32x18", "--out-float", out.path().string()},
                                  options));
@@ -385,7 +374,7 @@ TEST(ConvertBlackbox, FramesOfDifferentSizes) {
 TEST(ConvertBlackbox, StandardInputFrames) {
     TempDir dir;
     const Pixels frames[] = {noise(3, 2, 51, -0.5f, 3.0f), noise(3, 2, 52)};
-    const std::string stream = planar(frames[0]) + planar(frames[1]);
+    const std::string stream = test::stdinFrames(frames[0]) + test::stdinFrames(frames[1]);
     const std::vector<std::string> base{"convert", "--stdin-float", "3x2",   "--frames",
                                         "2",       "--src",         "ACEScg"};
     ProcessOptions options;
@@ -407,7 +396,7 @@ TEST(ConvertBlackbox, StandardInputFrames) {
 
 TEST(ConvertBlackbox, StandardInputEndingEarly) {
     const Pixels frame = noise(3, 2, 61);
-    const std::string one = planar(frame);
+    const std::string one = test::stdinFrames(frame);
     const size_t plane = one.size() / 3;
     const std::string incomplete = errorLine("input_error", "The float frame is incomplete.");
     for (const size_t extra : {size_t{0}, plane / 2, plane, 2 * plane + 4}) {
@@ -655,6 +644,102 @@ TEST(ConvertBlackbox, OutputBesideTheInputMustNotReplaceIt) {
     expectNear(readExr(dir / "shot/frame.2.exr"), displayed(frame, "ACEScg"));
 }
 
+// Two looks in different process spaces, so that their order and their spaces both show in the
+// pixels, and a file rule for plates.
+const char* const lookConfig = R"yaml(ocio_profile_version: 2.1
+name: looks
+roles:
+  scene_linear: linear
+  default: linear
+  color_timing: plate_log
+  compositing_log: plate_log
+file_rules:
+  - !<Rule> {name: plates, colorspace: plate_log, pattern: "*plate*", extension: png}
+  - !<Rule> {name: Default, colorspace: linear}
+displays:
+  Monitor:
+    - !<View> {name: Gamma, view_transform: tone, display_colorspace: gamma_display}
+looks:
+  - !<Look>
+    name: grade
+    process_space: plate_log
+    transform: !<CDLTransform> {slope: [1.2, 1, 0.8], offset: [0.02, 0, -0.01], power: [1.1, 1, 0.9], sat: 0.8}
+  - !<Look>
+    name: bright
+    process_space: linear
+    transform: !<ExponentTransform> {value: [0.8, 0.9, 1.25, 1]}
+view_transforms:
+  - !<ViewTransform>
+    name: tone
+    from_scene_reference: !<MatrixTransform> {matrix: [0.8, 0.1, 0.05, 0, 0.05, 0.85, 0.05, 0, 0.02, 0.08, 0.75, 0, 0, 0, 0, 1]}
+display_colorspaces:
+  - !<ColorSpace>
+    name: gamma_display
+    from_display_reference: !<ExponentTransform> {value: [2.2, 2.2, 2.2, 1], direction: inverse}
+colorspaces:
+  - !<ColorSpace>
+    name: linear
+  - !<ColorSpace>
+    name: plate_log
+    from_scene_reference: !<LogAffineTransform> {base: 2, log_side_slope: 0.1, log_side_offset: 0.7}
+)yaml";
+
+TEST(ConvertBlackbox, AppliesLooksInTheSourceSpaceBeforeTheView) {
+    TempDir dir;
+    const std::string config = test::writeConfig(dir, "looks.ocio", lookConfig);
+    const Pixels frame = test::noise(5, 3, 7, 0.05f, 0.9f);
+    const std::string input = test::stdinFrames(frame);
+    test::writeText((dir / "frame.gbrpf32").string(), input);
+
+    // No look, each look alone, and both in either order: every one must give other pixels.
+    const std::vector<std::string> looks{"", "grade", "bright", "grade,bright", "bright,grade"};
+    std::vector<Pixels> outputs;
+    for (size_t i = 0; i < looks.size(); ++i) {
+        SCOPED_TRACE("looks \"" + looks[i] + "\"");
+        const std::string out = (dir / ("out" + std::to_string(i))).string();
+        std::vector<std::string> args{"convert",   "--stdin-float", "5x3",     "--frames",
+                                      "1",         "--config",      config,    "--src",
+                                      "plate_log", "--display",     "Monitor", "--view",
+                                      "Gamma",     "--out-float",   out};
+        if (!looks[i].empty())
+            args.insert(args.end(), {"--look", looks[i]});
+        ProcessOptions options;
+        options.input = input;
+        const ProcessResult r = runHuecast(args, options);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        outputs.push_back(readExr(out + "/frame.0.exr"));
+
+        const std::string expected = (dir / ("expected" + std::to_string(i))).string();
+        const ProcessResult reader =
+            test::runConfigReader({"look-pixels", config, "plate_log", "Monitor", "Gamma", looks[i],
+                                   "5", "3", (dir / "frame.gbrpf32").string(), expected});
+        ASSERT_EQ(reader.status, 0) << reader.out << reader.err;
+        const std::vector<float> want = test::floatsOf(test::readBytes(expected));
+        ASSERT_EQ(outputs.back().rgb.size(), want.size());
+        for (size_t v = 0; v < want.size(); ++v)
+            EXPECT_NEAR(outputs.back().rgb[v], want[v], 1e-5f) << "float " << v;
+    }
+    for (size_t i = 0; i < outputs.size(); ++i)
+        for (size_t j = i + 1; j < outputs.size(); ++j)
+            EXPECT_GT(largestDifference(outputs[i], outputs[j]), 1e-3f)
+                << "\"" << looks[i] << "\" and \"" << looks[j] << "\"";
+
+    ProcessOptions options;
+    options.input = input;
+    for (const std::string unknown : {"nope", "grade,nope"}) {
+        SCOPED_TRACE(unknown);
+        const ProcessResult r =
+            runHuecast({"convert", "--stdin-float", "5x3", "--frames", "1", "--config", config,
+                        "--src", "plate_log", "--display", "Monitor", "--view", "Gamma", "--look",
+                        unknown, "--out-float", (dir / "unknown").string()},
+                       options);
+        EXPECT_EQ(r.status, 4);
+        EXPECT_EQ(r.err, ocioLine);
+        EXPECT_TRUE(test::namesIn(dir / "unknown").empty());
+    }
+}
+
 // The video tool's frame checksum: Adler-32 started from 0 rather than 1.
 unsigned long long frameChecksum(const std::string& bytes) {
     unsigned long long a = 0, b = 0;
@@ -665,24 +750,14 @@ unsigned long long frameChecksum(const std::string& bytes) {
     return (b << 16) | a;
 }
 
-// What the video tool writes on standard output, once it has succeeded.
-std::string videoTool(const std::string& ffmpeg, const std::vector<std::string>& args) {
-    std::vector<std::string> argv{ffmpeg, "-v", "error"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const ProcessResult run = test::runProgram(argv);
-    EXPECT_EQ(run.status, 0) << run.err;
-    return run.out;
-}
-
 TEST(ConvertBlackbox, VideoToolFeedsAndReadsTheStreams) {
-    const std::string ffmpeg = test::findOnPath("ffmpeg");
-    if (ffmpeg.empty())
-        GTEST_SKIP() << "ffmpeg is not on PATH";
+    if (const std::string missing = test::missingPrograms({"ffmpeg"}); !missing.empty())
+        GTEST_SKIP() << missing;
     TempDir dir;
     ProcessOptions options;
     options.input =
-        videoTool(ffmpeg, {"-f", "lavfi", "-i", "testsrc2=size=64x36:rate=25", "-frames:v", "3",
-                           "-f", "rawvideo", "-pix_fmt", "gbrpf32le", "-"});
+        toolOutput({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=64x36:rate=25",
+                    "-frames:v", "3", "-f", "rawvideo", "-pix_fmt", "gbrpf32le", "-"});
     ASSERT_EQ(options.input.size(), 3u * 64 * 36 * 3 * 4);
 
     const std::vector<std::string> base{"convert", "--stdin-float",        "64x36", "--frames", "3",
@@ -701,8 +776,9 @@ TEST(ConvertBlackbox, VideoToolFeedsAndReadsTheStreams) {
 
     const std::string file = (dir / "out.yuv").string();
     test::writeText(file, yuv.out);
-    const std::string crc = videoTool(ffmpeg, {"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
-                                               "64x36", "-i", file, "-f", "framecrc", "-"});
+    const std::string crc =
+        toolOutput({"ffmpeg", "-v", "error", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", "64x36",
+                    "-i", file, "-f", "framecrc", "-"});
     // Each line: stream, dts, pts, duration, size, checksum of the frame's bytes.
     std::stringstream lines(crc);
     std::string line;

@@ -1,4 +1,7 @@
-// The built binary's probe line for real files, and its one error line for inputs it cannot use.
+// The built binary's probe line for real files, its hint from a given configuration's file rules
+// (against the library's Python bindings, tests/support/config_reader.py), and its one error line
+// for inputs it cannot use.
+#include "ConfigReader.h"
 #include "Fixtures.h"
 #include "RunProcess.h"
 #include "TempDir.h"
@@ -7,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +20,7 @@ namespace OCIO = OCIO_NAMESPACE;
 namespace huecast {
 namespace {
 
+using test::commandText;
 using test::errorLine;
 using test::ProcessResult;
 using test::rgbSpec;
@@ -323,6 +328,79 @@ TEST(ProbeBlackbox, UnreadableFileCannotBeOpened) {
 
     std::filesystem::permissions(path, perms::none);
     expectFailure(runHuecast(args, unprivileged), "input_error", "Cannot open the image.", 3);
+}
+
+// A file rule for plates, which the default configuration does not have.
+const char* const plateRuleConfig = R"yaml(ocio_profile_version: 2.1
+roles:
+  scene_linear: linear
+  default: linear
+file_rules:
+  - !<Rule> {name: plates, colorspace: plate_log, pattern: "*plate*", extension: png}
+  - !<Rule> {name: Default, colorspace: linear}
+displays:
+  Monitor:
+    - !<View> {name: Raw, colorspace: linear}
+colorspaces:
+  - !<ColorSpace>
+    name: linear
+  - !<ColorSpace>
+    name: plate_log
+    from_scene_reference: !<LogAffineTransform> {base: 2, log_side_slope: 0.1, log_side_offset: 0.7}
+)yaml";
+
+// The probe line with its hint members left out.
+std::string withoutHint(const std::string& line) {
+    static const std::regex hint(
+        R"re("colorSpaceHint":(null|"[^"]*"),"hintSource":(null|"[^"]*"),)re");
+    EXPECT_TRUE(std::regex_search(line, hint)) << line;
+    return std::regex_replace(line, hint, "");
+}
+
+TEST(ProbeBlackbox, TakesFileRulesFromTheGivenConfig) {
+    TempDir dir;
+    const std::string config = test::writeConfig(dir, "plates.ocio", plateRuleConfig);
+    const std::string plate = (dir / "shot_plate_v1.png").string();
+    const std::string other = (dir / "shot_v1.png").string();
+    for (const std::string& path : {plate, other})
+        test::writeImage(path, rgbSpec(3, 2, TD::UINT8));
+
+    const ProcessResult rulePlate = test::runConfigReader({"file-rule", config, plate});
+    const ProcessResult ruleOther = test::runConfigReader({"file-rule", config, other});
+    ASSERT_EQ(rulePlate.status, 0) << rulePlate.err;
+    ASSERT_EQ(ruleOther.status, 0) << ruleOther.err;
+    ASSERT_EQ(rulePlate.out, "plate_log\n");
+    ASSERT_EQ(ruleOther.out, ""); // only the default rule matches
+
+    const auto probe = [](const std::vector<std::string>& args) {
+        const ProcessResult r = runHuecast(args);
+        EXPECT_EQ(r.status, 0) << commandText(args) << ": " << r.err;
+        EXPECT_EQ(r.err, "");
+        return r.out;
+    };
+    const std::string plateWithConfig = probe({"probe", plate, "--json", "--config", config});
+    const std::string otherWithConfig = probe({"probe", other, "--config", config, "--json"});
+    const std::string plateAlone = probe({"probe", plate, "--json"});
+    const std::string otherAlone = probe({"probe", other, "--json"});
+
+    EXPECT_NE(plateWithConfig.find(R"("colorSpaceHint":"plate_log","hintSource":"file_rules")"),
+              std::string::npos)
+        << plateWithConfig;
+    // The file holds no colour space of this config, and no rule but the default matches.
+    EXPECT_NE(otherWithConfig.find(R"("colorSpaceHint":null,"hintSource":null)"), std::string::npos)
+        << otherWithConfig;
+    // Only the hint depends on the config.
+    EXPECT_EQ(withoutHint(plateWithConfig), withoutHint(plateAlone));
+    // Without --config the default config decides, which has no rule for plates.
+    EXPECT_EQ(plateAlone, otherAlone);
+    EXPECT_EQ(plateAlone.find("plate_log"), std::string::npos) << plateAlone;
+
+    const ProcessResult missing =
+        runHuecast({"probe", plate, "--json", "--config", (dir / "missing.ocio").string()});
+    EXPECT_EQ(missing.status, 4);
+    EXPECT_EQ(missing.err,
+              errorLine("ocio_error", "Check the config, source, look, display, and view."));
+    EXPECT_EQ(missing.out, "");
 }
 
 } // namespace

@@ -2,14 +2,17 @@
 // code with huecast: ffmpeg decodes them and encodes and tags real video, ffprobe reads the tags,
 // and the colour library's Python bindings (tests/support/display_signal.py) compute the display
 // values the streams must carry.
+#include "Blackbox.h"
 #include "CaseNames.h"
-#include "ChildProcess.h"
+#include "DisplaySignal.h"
 #include "Fixtures.h"
 #include "NoiseSequence.h"
 #include "RunProcess.h"
+#include "StdinFrames.h"
 #include "TempDir.h"
+#include "VideoTools.h"
+#include "YuvTolerance.h"
 
-#include <OpenImageIO/typedesc.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,16 +20,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <ostream>
 #include <random>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,14 +34,16 @@ namespace fs = std::filesystem;
 namespace huecast {
 namespace {
 
+using test::commandText;
 using test::errorLine;
+using test::expectSuccess;
 using test::ProcessOptions;
 using test::ProcessResult;
+using test::Rgb;
 using test::runHuecast;
 using test::TempDir;
+using test::toolOutput;
 
-const std::string sourceDir = HUECAST_SOURCE_DIR;
-const std::string helper = sourceDir + "/tests/support/display_signal.py";
 const std::string studioConfig = "ocio://studio-config-latest";
 
 // A display of the default configuration with its default view, and what its stream must be:
@@ -54,21 +54,35 @@ struct Display {
     std::string view;
     std::string tags;
     std::string zimgMatrix;
-    double kr;
-    double kb;
+    test::LumaWeights weights;
 };
 
 const Display displays[] = {
-    {"Rec.2100-PQ - Display", "ACES 2.0 - HDR 1000 nits (P3 D65)", "bt2020 smpte2084 bt2020nc tv",
-     "2020_ncl", 0.2627, 0.0593},
-    {"Rec.2100-HLG - Display", "ACES 2.0 - HDR 1000 nits (P3 D65)",
-     "bt2020 arib-std-b67 bt2020nc tv", "2020_ncl", 0.2627, 0.0593},
-    {"Display P3 - Display", "ACES 2.0 - SDR 100 nits (P3 D65)", "smpte432 iec61966-2-1 bt709 tv",
-     "709", 0.2126, 0.0722},
-    {"ST2084-P3-D65 - Display", "ACES 2.0 - HDR 1000 nits (P3 D65)", "smpte432 smpte2084 bt709 tv",
-     "709", 0.2126, 0.0722},
-    {"Rec.1886 Rec.709 - Display", "ACES 2.0 - SDR 100 nits (Rec.709)", "bt709 bt709 bt709 tv",
-     "709", 0.2126, 0.0722},
+    {"Rec.2100-PQ - Display",
+     "ACES 2.0 - HDR 1000 nits (P3 D65)",
+     "bt2020 smpte2084 bt2020nc tv",
+     "2020_ncl",
+     {0.2627, 0.0593}},
+    {"Rec.2100-HLG - Display",
+     "ACES 2.0 - HDR 1000 nits (P3 D65)",
+     "bt2020 arib-std-b67 bt2020nc tv",
+     "2020_ncl",
+     {0.2627, 0.0593}},
+    {"Display P3 - Display",
+     "ACES 2.0 - SDR 100 nits (P3 D65)",
+     "smpte432 iec61966-2-1 bt709 tv",
+     "709",
+     {0.2126, 0.0722}},
+    {"ST2084-P3-D65 - Display",
+     "ACES 2.0 - HDR 1000 nits (P3 D65)",
+     "smpte432 smpte2084 bt709 tv",
+     "709",
+     {0.2126, 0.0722}},
+    {"Rec.1886 Rec.709 - Display",
+     "ACES 2.0 - SDR 100 nits (Rec.709)",
+     "bt709 bt709 bt709 tv",
+     "709",
+     {0.2126, 0.0722}},
 };
 const Display& pq = displays[0];
 
@@ -82,32 +96,6 @@ struct Size {
     }
 };
 
-std::string joined(const std::vector<std::string>& words) {
-    std::string line;
-    for (const std::string& word : words)
-        line += (line.empty() ? "" : " ") + word;
-    return line;
-}
-
-void expectSuccess(const ProcessResult& result, const std::string& what) {
-    EXPECT_EQ(result.status, 0) << what << "\n" << result.err;
-    EXPECT_EQ(result.signal, 0) << what;
-    EXPECT_EQ(result.err, "") << what;
-}
-
-// What another program writes on standard output, once it has succeeded.
-std::string toolOutput(const std::vector<std::string>& argv,
-                       const std::string& workingDirectory = {},
-                       const std::vector<std::string>& environment = {}) {
-    ProcessOptions options;
-    options.timeLimit = std::chrono::seconds(120);
-    options.workingDirectory = workingDirectory;
-    options.environment = environment;
-    const ProcessResult run = test::runProgram(argv, options);
-    EXPECT_EQ(run.status, 0) << joined(argv) << "\n" << run.err;
-    return run.out;
-}
-
 ProcessResult runConvert(const std::vector<std::string>& args, const std::string& input = {}) {
     ProcessOptions options;
     options.input = input;
@@ -115,16 +103,6 @@ ProcessResult runConvert(const std::vector<std::string>& args, const std::string
     std::vector<std::string> all{"convert"};
     all.insert(all.end(), args.begin(), args.end());
     return runHuecast(all, options);
-}
-
-std::vector<float> floatsOf(const std::string& bytes) {
-    std::vector<float> values(bytes.size() / sizeof(float));
-    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
-    return values;
-}
-
-std::string bytesOf(const std::vector<float>& values) {
-    return {reinterpret_cast<const char*>(values.data()), values.size() * sizeof(float)};
 }
 
 // ACEScg pixels, packed RGB, whose channels are drawn one by one on a log scale from 2^-8 to 2^4:
@@ -150,47 +128,10 @@ std::vector<float> sceneFrame(const Size& size, unsigned seed, bool blocks) {
     return rgb;
 }
 
-// Packed RGB frames as huecast reads them from standard input: per frame, planes G, B, R.
-std::string planarInput(const std::vector<float>& rgb, const Size& size) {
-    const size_t n = size.pixels();
-    std::vector<float> planes(rgb.size());
-    for (size_t frame = 0; frame < rgb.size() / (3 * n); ++frame) {
-        const float* in = &rgb[3 * n * frame];
-        float* out = &planes[3 * n * frame];
-        for (size_t i = 0; i < n; ++i) {
-            out[i] = in[3 * i + 1];
-            out[n + i] = in[3 * i + 2];
-            out[2 * n + i] = in[3 * i];
-        }
-    }
-    return bytesOf(planes);
-}
-
 // PyOpenColorIO's display values for packed ACEScg pixels, packed RGB.
 std::vector<float> displayValues(const TempDir& dir, const Display& display,
                                  const std::vector<float>& scene) {
-    const std::string in = (dir / "scene.rgb").string();
-    const std::string out = (dir / "display.rgb").string();
-    test::writeText(in, bytesOf(scene));
-    toolOutput(
-        {"python3", helper, "pixels", studioConfig, "ACEScg", display.name, display.view, in, out});
-    return floatsOf(test::readBytes(out));
-}
-
-// The config line's tags for a display, "null" when it has none.
-std::string reportedTags(const std::string& configLine, const std::string& display) {
-    std::string tags = toolOutput({"python3", helper, "signal", configLine, display});
-    if (!tags.empty() && tags.back() == '\n')
-        tags.pop_back();
-    return tags;
-}
-
-std::string configLineFile(const TempDir& dir) {
-    const ProcessResult config = runHuecast({"config", "--json"});
-    expectSuccess(config, "config --json");
-    const std::string path = (dir / "config.json").string();
-    test::writeText(path, config.out);
-    return path;
+    return test::displayValues(dir, studioConfig, "ACEScg", display.name, display.view, scene);
 }
 
 // The code values of a 10-bit stream, per frame the planes Y, Cb, Cr one after another, read
@@ -236,81 +177,22 @@ std::vector<int> tenBitCodes(const std::string& bytes, const std::string& format
     return codes;
 }
 
-// ffmpeg's reading of a 10-bit stream, as planar G, B, R float frames. zimg (zscale) undoes the
-// matrix and range in float; swscale's float output is about 0.4% short here. Each chroma plane
-// is upsampled alone, by repetition at exactly twice its size and cropped, because swscale
-// stretches an odd frame's (W+1)/2 chroma samples over W pixels.
+// ffmpeg's reading of a 10-bit stream, as planar G, B, R float frames.
 std::vector<float> ffmpegDecode(const TempDir& dir, const std::string& stream,
                                 const std::string& format, const Size& size,
                                 const Display& display) {
     const std::string path = (dir / ("stream." + format)).string();
     test::writeText(path, stream);
-    const std::string crop =
-        "crop=" + std::to_string(size.width) + ":" + std::to_string(size.height) + ":0:0";
-    const std::string graph =
-        "[0:v]extractplanes=y+u+v[y][u][v];"
-        "[u]scale=2*iw:2*ih:flags=neighbor," +
-        crop + "[cb];[v]scale=2*iw:2*ih:flags=neighbor," + crop +
-        "[cr];[y][cb][cr]mergeplanes=0x001020:yuv444p10le,zscale=matrixin=" + display.zimgMatrix +
-        ":rangein=limited,format=gbrpf32le";
-    return floatsOf(toolOutput({"ffmpeg", "-v", "error", "-f", "rawvideo", "-pix_fmt", format, "-s",
-                                size.text(), "-i", path, "-filter_complex", graph, "-f", "rawvideo",
-                                "-pix_fmt", "gbrpf32le", "-"}));
+    return test::floatsOf(
+        toolOutput({"ffmpeg", "-v", "error", "-f", "rawvideo", "-pix_fmt", format, "-s",
+                    size.text(), "-i", path, "-filter_complex",
+                    test::tenBitDecodeGraph(size.width, size.height, display.zimgMatrix), "-f",
+                    "rawvideo", "-pix_fmt", "gbrpf32le", "-"}));
 }
-
-using Rgb = std::array<double, 3>;
 
 Rgb packedPixel(const std::vector<float>& rgb, size_t index) {
     return {rgb[3 * index], rgb[3 * index + 1], rgb[3 * index + 2]};
 }
-
-// Pixel index (frame * W * H + y * W + x) of planar G, B, R frames.
-Rgb planarPixel(const std::vector<float>& planes, size_t pixelsPerFrame, size_t index) {
-    const size_t frame = index / pixelsPerFrame;
-    const size_t at = index % pixelsPerFrame;
-    const float* f = &planes[3 * pixelsPerFrame * frame];
-    return {f[2 * pixelsPerFrame + at], f[at], f[pixelsPerFrame + at]};
-}
-
-double lumaOf(const Display& display, const Rgb& p) {
-    return display.kr * p[0] + (1.0 - display.kr - display.kb) * p[1] + display.kb * p[2];
-}
-
-// How far each decoded channel may stray when Y, Cb and Cr are each off by up to this many
-// codes: the decoding matrix's gain from one code of each to the channel.
-Rgb tolerance(const Display& display, double codes) {
-    const double kg = 1.0 - display.kr - display.kb;
-    const double y = 1.0 / 876.0;
-    const double cr = (1.0 - display.kr) / 448.0;
-    const double cb = (1.0 - display.kb) / 448.0;
-    return {codes * (y + cr), codes * (y + (display.kr * cr + display.kb * cb) / kg),
-            codes * (y + cb)};
-}
-
-// Counts the values outside their tolerance and describes the first few.
-class Mismatches {
-public:
-    void check(const std::string& where, const Rgb& expected, const Rgb& got, const Rgb& limit) {
-        for (size_t c = 0; c < 3; ++c) {
-            if (std::fabs(got[c] - expected[c]) <= limit[c])
-                continue;
-            if (++count_ <= 5) {
-                std::ostringstream line;
-                line << where << ": expected " << expected[0] << " " << expected[1] << " "
-                     << expected[2] << ", got " << got[0] << " " << got[1] << " " << got[2]
-                     << " (tolerance " << limit[0] << " " << limit[1] << " " << limit[2] << ")\n";
-                report_ += line.str();
-            }
-            return;
-        }
-    }
-    size_t count() const { return count_; }
-    const std::string& report() const { return report_; }
-
-private:
-    size_t count_ = 0;
-    std::string report_;
-};
 
 struct DecodeCase {
     Display display;
@@ -324,8 +206,8 @@ void PrintTo(const DecodeCase& decodeCase, std::ostream* out) {
 class TenBitDecode : public testing::TestWithParam<DecodeCase> {
 protected:
     void SetUp() override {
-        if (test::findOnPath("ffmpeg").empty())
-            GTEST_SKIP() << "ffmpeg is not on PATH";
+        if (const std::string missing = test::missingPrograms({"ffmpeg"}); !missing.empty())
+            GTEST_SKIP() << missing;
     }
 };
 
@@ -342,7 +224,7 @@ TEST_P(TenBitDecode, StreamsDecodeToTheDisplayValues) {
     const std::vector<float> expected = displayValues(dir, display, scene);
     ASSERT_EQ(expected.size(), scene.size());
 
-    const std::string input = planarInput(scene, size);
+    const std::string input = test::stdinFrames(scene, size.pixels());
     std::map<std::pair<std::string, bool>, std::string> streams;
     for (const std::string format : {"yuv420p10le", "p010le"}) {
         for (const bool dither : {true, false}) {
@@ -353,9 +235,9 @@ TEST_P(TenBitDecode, StreamsDecodeToTheDisplayValues) {
             if (!dither)
                 args.push_back("--no-dither");
             const ProcessResult run = runConvert(args, input);
-            expectSuccess(run, joined(args));
+            expectSuccess(run, commandText(args));
             ASSERT_EQ(run.out.size(), 2 * 2 * (size.pixels() + 2 * size.chromaPixels()))
-                << joined(args);
+                << commandText(args);
             streams[{format, dither}] = run.out;
         }
     }
@@ -389,16 +271,18 @@ TEST_P(TenBitDecode, StreamsDecodeToTheDisplayValues) {
         const std::vector<float> decoded = ffmpegDecode(
             dir, streams[{reading.format, reading.dither}], reading.format, size, display);
         ASSERT_EQ(decoded.size(), expected.size());
-        const Rgb limit = tolerance(display, reading.codes);
+        const Rgb limit = test::decodeTolerance(display.weights, reading.codes);
         const double lumaLimit = reading.codes / 876.0;
-        Mismatches mismatches;
+        test::Mismatches mismatches;
         for (int y = 0; y < size.height; ++y)
             for (int x = 0; x < size.width; ++x) {
                 const auto at = static_cast<size_t>(y * size.width + x);
                 mismatches.check("frame 0 pixel " + std::to_string(x) + "," + std::to_string(y),
-                                 packedPixel(expected, at), planarPixel(decoded, n, at), limit);
-                const double want = lumaOf(display, packedPixel(expected, n + at));
-                const double got = lumaOf(display, planarPixel(decoded, n, n + at));
+                                 packedPixel(expected, at), test::planarPixel(decoded, n, at),
+                                 limit);
+                const double want = test::lumaOf(display.weights, packedPixel(expected, n + at));
+                const double got =
+                    test::lumaOf(display.weights, test::planarPixel(decoded, n, n + at));
                 mismatches.check(
                     "frame 1 luma of pixel " + std::to_string(x) + "," + std::to_string(y),
                     {want, want, want}, {got, got, got}, {lumaLimit, lumaLimit, lumaLimit});
@@ -411,7 +295,7 @@ TEST_P(TenBitDecode, StreamsDecodeToTheDisplayValues) {
                     for (int x = 2 * bx; x < std::min(2 * bx + 2, size.width); ++x) {
                         const auto at = n + static_cast<size_t>(y * size.width + x);
                         const Rgb e = packedPixel(expected, at);
-                        const Rgb d = planarPixel(decoded, n, at);
+                        const Rgb d = test::planarPixel(decoded, n, at);
                         for (size_t c = 0; c < 3; ++c) {
                             want[c] += e[c];
                             got[c] += d[c];
@@ -448,11 +332,11 @@ INSTANTIATE_TEST_SUITE_P(Displays, TenBitDecode, testing::ValuesIn(decodeCases()
 
 TEST(TenBitYuv, ConfigReportsEachDisplaysSignal) {
     TempDir dir;
-    const std::string line = configLineFile(dir);
+    const std::string line = test::configLineFile(dir);
     for (const Display& display : displays)
-        EXPECT_EQ(reportedTags(line, display.name), display.tags) << display.name;
+        EXPECT_EQ(test::reportedTags(line, display.name), display.tags) << display.name;
     // Extended-range video: no stream's tags can describe it.
-    EXPECT_EQ(reportedTags(line, "Display P3 HDR - Display"), "null");
+    EXPECT_EQ(test::reportedTags(line, "Display P3 HDR - Display"), "null");
 }
 
 // Frames as an image sequence converted in chunks by separate runs, as a farm does: the dither
@@ -491,7 +375,7 @@ TEST(TenBitYuv, ChunkedRunsJoinToTheWholeRun) {
             args.insert(args.end(),
                         {"--first", std::to_string(first), "--last", std::to_string(last)});
             const ProcessResult chunk = runConvert(args);
-            expectSuccess(chunk, joined(args));
+            expectSuccess(chunk, commandText(args));
             joinedChunks += chunk.out;
         }
         EXPECT_TRUE(joinedChunks == whole.out) << "the chunks differ from the whole run";
@@ -502,7 +386,7 @@ TEST(TenBitYuv, ChunkedRunsJoinToTheWholeRun) {
 // and a display no 10-bit stream can carry is still accepted.
 TEST(TenBitYuv, EightBitStreamIsTheDefault) {
     const Size size{65, 37};
-    const std::string input = planarInput(sceneFrame(size, 5, false), size);
+    const std::string input = test::stdinFrames(sceneFrame(size, 5, false), size.pixels());
     for (const std::vector<std::string>& display :
          {std::vector<std::string>{},
           {"--display", pq.name, "--view", pq.view},
@@ -512,61 +396,21 @@ TEST(TenBitYuv, EightBitStreamIsTheDefault) {
                                       "--src",         "ACEScg",    "--out-yuv", "-"};
         args.insert(args.end(), display.begin(), display.end());
         const ProcessResult plain = runConvert(args, input);
-        expectSuccess(plain, joined(args));
-        EXPECT_EQ(plain.out.size(), size.pixels() + 2 * size.chromaPixels()) << joined(args);
+        expectSuccess(plain, commandText(args));
+        EXPECT_EQ(plain.out.size(), size.pixels() + 2 * size.chromaPixels()) << commandText(args);
         args.insert(args.end(), {"--yuv-format", "yuv420p"});
         const ProcessResult named = runConvert(args, input);
-        expectSuccess(named, joined(args));
-        EXPECT_TRUE(named.out == plain.out) << joined(args);
+        expectSuccess(named, commandText(args));
+        EXPECT_TRUE(named.out == plain.out) << commandText(args);
     }
-}
-
-// ffprobe's stream fields, as name=value lines.
-std::map<std::string, std::string> probeStream(const std::string& file,
-                                               const std::string& workingDirectory = {}) {
-    const std::string out = toolOutput(
-        {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-         "stream=codec_name,pix_fmt,color_primaries,color_transfer,color_space,color_range", "-of",
-         "default=noprint_wrappers=1", file},
-        workingDirectory);
-    std::map<std::string, std::string> fields;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line))
-        if (const size_t equals = line.find('='); equals != std::string::npos)
-            fields[line.substr(0, equals)] = line.substr(equals + 1);
-    return fields;
-}
-
-std::vector<std::string> words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> all;
-    for (std::string word; in >> word;)
-        all.push_back(word);
-    return all;
-}
-
-// The tags as ffprobe names its fields.
-std::map<std::string, std::string> expectedFields(const std::string& tags) {
-    const std::vector<std::string> t = words(tags);
-    if (t.size() != 4)
-        return {};
-    return {{"color_primaries", t[0]},
-            {"color_transfer", t[1]},
-            {"color_space", t[2]},
-            {"color_range", t[3]}};
-}
-
-std::map<std::string, std::string> tagFields(std::map<std::string, std::string> fields) {
-    std::erase_if(fields, [](const auto& field) { return !field.first.starts_with("color_"); });
-    return fields;
 }
 
 class TenBitVideoFiles : public testing::Test {
 protected:
     void SetUp() override {
-        if (test::findOnPath("ffmpeg").empty() || test::findOnPath("ffprobe").empty())
-            GTEST_SKIP() << "ffmpeg or ffprobe is not on PATH";
+        if (const std::string missing = test::missingPrograms({"ffmpeg", "ffprobe"});
+            !missing.empty())
+            GTEST_SKIP() << missing;
     }
     TempDir dir;
 };
@@ -576,9 +420,9 @@ protected:
 // only after -i, they make ffmpeg convert the pixels to them and drop primaries and transfer.)
 // Lossless, so that the decoded stream shows that nothing converted the pixels on the way.
 TEST_F(TenBitVideoFiles, HevcEncodeCarriesTheDisplaysSignal) {
-    const std::string tags = reportedTags(configLineFile(dir), pq.name);
+    const std::string tags = test::reportedTags(test::configLineFile(dir), pq.name);
     ASSERT_EQ(tags, pq.tags);
-    const std::vector<std::string> t = words(tags);
+    const std::vector<std::string> t = test::words(tags);
 
     const Size size{64, 36};
     std::vector<float> scene = sceneFrame(size, 11, false);
@@ -587,7 +431,7 @@ TEST_F(TenBitVideoFiles, HevcEncodeCarriesTheDisplaysSignal) {
     const ProcessResult run =
         runConvert({"--stdin-float", size.text(), "--frames", "2", "--src", "ACEScg", "--display",
                     pq.name, "--view", pq.view, "--yuv-format", "yuv420p10le", "--out-yuv", "-"},
-                   planarInput(scene, size));
+                   test::stdinFrames(scene, size.pixels()));
     expectSuccess(run, "convert");
     const std::string stream = (dir / "pq.yuv").string();
     test::writeText(stream, run.out);
@@ -601,114 +445,13 @@ TEST_F(TenBitVideoFiles, HevcEncodeCarriesTheDisplaysSignal) {
     encode.insert(encode.end(), {"-i", stream, "-c:v", "libx265", "-x265-params",
                                  "log-level=error:lossless=1", movie});
     toolOutput(encode);
-    const std::map<std::string, std::string> fields = probeStream(movie);
+    const std::map<std::string, std::string> fields = test::probeStream(movie);
     EXPECT_EQ(fields.count("codec_name") ? fields.at("codec_name") : "", "hevc");
     EXPECT_EQ(fields.count("pix_fmt") ? fields.at("pix_fmt") : "", "yuv420p10le");
-    EXPECT_EQ(tagFields(fields), expectedFields(tags));
+    EXPECT_EQ(test::colorTags(fields), test::colorTagsOf(tags));
     EXPECT_TRUE(toolOutput({"ffmpeg", "-v", "error", "-i", movie, "-f", "rawvideo", "-pix_fmt",
                             "yuv420p10le", "-"}) == run.out)
         << "the decoded movie differs from huecast's stream";
-}
-
-// The commands of the first sh block under "## Pipelines with ffmpeg" in README.md, each joined
-// from its lines (a line ending in "|" or "\" goes on), comments left out.
-std::vector<std::string> readmePipelines() {
-    std::ifstream readme(sourceDir + "/README.md");
-    std::vector<std::string> commands;
-    std::string line, command;
-    bool section = false, block = false;
-    while (std::getline(readme, line)) {
-        if (!block && line.starts_with("## ")) {
-            section = line == "## Pipelines with ffmpeg";
-            continue;
-        }
-        if (!section)
-            continue;
-        if (!block) {
-            block = line == "```sh";
-            continue;
-        }
-        if (line == "```")
-            break;
-        const size_t start = line.find_first_not_of(' ');
-        if (start == std::string::npos || line[start] == '#')
-            continue;
-        command += line + "\n";
-        const size_t end = line.find_last_not_of(' ');
-        if (line[end] != '|' && line[end] != '\\') {
-            commands.push_back(command);
-            command.clear();
-        }
-    }
-    return commands;
-}
-
-// The pipeline with every frame size WxH made thirty times smaller (1920x1080 is 64x36); empty
-// when a size does not divide.
-std::string smallSizes(const std::string& pipeline) {
-    static const std::regex size("([0-9]+)x([0-9]+)");
-    std::string small;
-    auto rest = pipeline.cbegin();
-    for (std::sregex_iterator it(pipeline.begin(), pipeline.end(), size), end; it != end; ++it) {
-        const int width = std::stoi((*it)[1]);
-        const int height = std::stoi((*it)[2]);
-        if (width % 30 != 0 || height % 30 != 0)
-            return {};
-        small.append(rest, (*it)[0].first);
-        small += std::to_string(width / 30) + "x" + std::to_string(height / 30);
-        rest = (*it)[0].second;
-    }
-    return small.append(rest, pipeline.cend());
-}
-
-// Every pipeline of the README's block, run as written at a thirtieth of its frame sizes from
-// plate.mov or shots/plate.%04d.exr (1920x1080 ACEScg), writes a movie tagged with what
-// `config --json` reports for the display it converts for (the default display when it names
-// none).
-TEST_F(TenBitVideoFiles, ReadmePipelinesTagTheirMovies) {
-    const std::vector<std::string> pipelines = readmePipelines();
-    ASSERT_FALSE(pipelines.empty()) << "README.md's \"Pipelines with ffmpeg\" block is missing";
-    const std::string line = configLineFile(dir);
-
-    // build/huecast as the README writes it, and huecast on PATH.
-    fs::create_directories(dir / "build");
-    fs::create_directories(dir / "bin");
-    fs::create_symlink(test::huecastBinary(), dir / "build" / "huecast");
-    fs::create_symlink(test::huecastBinary(), dir / "bin" / "huecast");
-    const char* path = std::getenv("PATH");
-    const std::vector<std::string> environment{"PATH=" + (dir / "bin").string() + ":" +
-                                               (path ? path : "/usr/bin:/bin")};
-    fs::create_directories(dir / "shots");
-    for (int frame = 1; frame <= 3; ++frame) {
-        char name[32];
-        std::snprintf(name, sizeof name, "plate.%04d.exr", frame);
-        test::writePixels(dir / "shots" / name,
-                          test::noise(64, 36, 40u + static_cast<unsigned>(frame), 0.0f, 2.0f),
-                          OIIO::TypeDesc::HALF, "lin_ap1_scene");
-    }
-
-    for (const std::string& written : pipelines) {
-        SCOPED_TRACE(written);
-        const std::string pipeline = smallSizes(written);
-        ASSERT_FALSE(pipeline.empty()) << "a frame size is not a multiple of 30x30";
-        std::smatch match;
-        std::string display = "Rec.1886 Rec.709 - Display";
-        if (std::regex_search(pipeline, match, std::regex("--display ('([^']+)'|([^ ']+))")))
-            display = match[2].matched ? match[2] : match[3];
-        const std::string movie = words(pipeline).back();
-        fs::remove(dir / movie);
-        if (pipeline.find("plate.mov") != std::string::npos) {
-            ASSERT_TRUE(std::regex_search(pipeline, match, std::regex("--frames ([0-9]+)")));
-            fs::remove(dir / "plate.mov");
-            toolOutput({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=64x36:rate=24",
-                        "-frames:v", match[1], "-c:v", "png", (dir / "plate.mov").string()});
-        }
-        toolOutput({"bash", "-o", "pipefail", "-c", pipeline}, dir.path().string(), environment);
-        const std::string tags = reportedTags(line, display);
-        ASSERT_NE(tags, "null") << display;
-        EXPECT_EQ(tagFields(probeStream(movie, dir.path().string())), expectedFields(tags))
-            << display;
-    }
 }
 
 // A display whose view no video stream can carry is refused for 10 bits before any output, as
@@ -736,7 +479,7 @@ TEST(TenBitYuv, DisplaysWithoutAVideoSignalAreRefused) {
     const std::string config = (dir / "scene-view.ocio").string();
     test::writeText(config, sceneViewConfig);
     const Size size{6, 4};
-    const std::string input = planarInput(sceneFrame(size, 3, false), size);
+    const std::string input = test::stdinFrames(sceneFrame(size, 3, false), size.pixels());
     const std::vector<std::string> base{"--stdin-float", size.text(), "--frames", "1"};
     const std::string refused =
         errorLine("bad_arguments", "Select a display with a video signal for 10-bit YUV.");
@@ -770,9 +513,9 @@ TEST(TenBitYuv, DisplaysWithoutAVideoSignalAreRefused) {
         std::vector<std::string> args = base;
         args.insert(args.end(), c.args.begin(), c.args.end());
         const ProcessResult run = runConvert(args, input);
-        SCOPED_TRACE(joined(args));
+        SCOPED_TRACE(commandText(args));
         if (c.line.empty()) {
-            expectSuccess(run, joined(args));
+            expectSuccess(run, commandText(args));
             EXPECT_EQ(run.out.size(), 2 * (size.pixels() + 2 * size.chromaPixels()));
             continue;
         }

@@ -10,6 +10,13 @@ namespace huecast::test {
 
 std::string huecastBinary() { return HUECAST_BINARY; }
 
+std::string commandText(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& word : words)
+        line += (line.empty() ? "" : " ") + word;
+    return line;
+}
+
 std::string errorLine(const std::string& code, const std::string& message) {
     return "{\"code\":\"" + code + "\",\"message\":\"" + message + "\"}\n";
 }
@@ -56,11 +63,8 @@ ProcessResult runProgram(const std::vector<std::string>& argv, const ProcessOpti
     result.timedOut = pumpTimedOut || child.killedAtDeadline();
     result.peakResidentKiB = child.peakResidentKiB();
     if (result.timedOut) {
-        std::string line;
-        for (const std::string& word : argv)
-            line += (line.empty() ? "" : " ") + word;
-        ADD_FAILURE() << line << " ran past its time limit of " << options.timeLimit.count()
-                      << " ms and was killed";
+        ADD_FAILURE() << commandText(argv) << " ran past its time limit of "
+                      << options.timeLimit.count() << " ms and was killed";
     }
     return result;
 }

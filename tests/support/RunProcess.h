@@ -55,6 +55,9 @@ ProcessResult runHuecast(const std::vector<std::string>& args, const ProcessOpti
 // argv[0] is a path, or a name looked up on PATH.
 ProcessResult runProgram(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
+// The words of a command line joined by spaces, for messages.
+std::string commandText(const std::vector<std::string>& words);
+
 // The error line the binary must write for a failure.
 std::string errorLine(const std::string& code, const std::string& message);
 

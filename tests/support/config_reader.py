@@ -35,6 +35,10 @@ import traceback
 
 import PyOpenColorIO as OCIO
 
+# Measures a display's video signal from what its colour space does (display_signal.py, beside
+# this file).
+from display_signal import video_signal
+
 
 class Unusable(Exception):
     """The comparison cannot be made (exit status 2)."""
@@ -126,48 +130,6 @@ def problems_of(config):
             named.getTransform(OCIO.TRANSFORM_DIR_INVERSE),
         )
     return found
-
-
-# The curve and primaries parts of the Color Interop Forum's display ids ("pq_rec2020_display"),
-# in ffmpeg's names (color_trc, color_primaries). Gamma 2.6 and D60 white have no ffmpeg name.
-INTEROP_TRANSFERS = {
-    "srgb": "iec61966-2-1",
-    "g22": "gamma22",
-    "g24": "bt709",  # BT.1886, which video tags as BT.709
-    "pq": "smpte2084",
-    "hlg": "arib-std-b67",
-}
-INTEROP_PRIMARIES = {
-    "rec709": "bt709",
-    "rec2020": "bt2020",
-    "p3d65": "smpte432",
-    "p3dci": "smpte431",
-}
-
-
-def video_signal(config, display):
-    """What a 10-bit YUV stream of the display's default view carries, or None when no video
-    stream can: the view's colour space must be display-referred, not data, and not encoded as
-    anything but SDR or HDR video (no encoding says nothing against it). Primaries and transfer
-    come from its interop id; either is None where the id does not say."""
-    view = config.getDefaultView(display)
-    space = config.getColorSpace(config.getResolvedDisplayViewColorSpaceName(display, view))
-    if (
-        space is None
-        or space.getReferenceSpaceType() != OCIO.REFERENCE_SPACE_DISPLAY
-        or space.isData()
-        or space.getEncoding() not in ("", "sdr-video", "hdr-video")
-    ):
-        return None
-    parts = re.fullmatch(r"([a-z0-9]+)_([a-z0-9]+)_display", space.getInteropID())
-    transfer, primaries = parts.groups() if parts else (None, None)
-    primaries = INTEROP_PRIMARIES.get(primaries)
-    return {
-        "primaries": primaries,
-        "transfer": INTEROP_TRANSFERS.get(transfer),
-        "matrix": "bt2020nc" if primaries == "bt2020" else "bt709",
-        "range": "tv",
-    }
 
 
 def for_color_space(config, name):

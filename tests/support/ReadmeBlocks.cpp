@@ -1,0 +1,56 @@
+#include "ReadmeBlocks.h"
+
+#include <fstream>
+#include <regex>
+
+namespace huecast::test {
+
+std::vector<std::string> shellBlockCommands(const std::filesystem::path& markdown,
+                                            const std::string& heading) {
+    std::ifstream text(markdown);
+    std::vector<std::string> commands;
+    std::string line, command;
+    bool section = false, block = false;
+    while (std::getline(text, line)) {
+        if (!block && line.starts_with("## ")) {
+            section = line == heading;
+            continue;
+        }
+        if (!section)
+            continue;
+        if (!block) {
+            block = line == "```sh";
+            continue;
+        }
+        if (line == "```")
+            break;
+        const size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        command += line + "\n";
+        const size_t end = line.find_last_not_of(' ');
+        if (line[end] != '|' && line[end] != '\\') {
+            commands.push_back(command);
+            command.clear();
+        }
+    }
+    return commands;
+}
+
+std::string withFrameSizesDividedBy(const std::string& command, int divisor) {
+    static const std::regex size("([0-9]+)x([0-9]+)");
+    std::string small;
+    auto rest = command.cbegin();
+    for (std::sregex_iterator it(command.begin(), command.end(), size), end; it != end; ++it) {
+        const int width = std::stoi((*it)[1]);
+        const int height = std::stoi((*it)[2]);
+        if (width % divisor != 0 || height % divisor != 0)
+            return {};
+        small.append(rest, (*it)[0].first);
+        small += std::to_string(width / divisor) + "x" + std::to_string(height / divisor);
+        rest = (*it)[0].second;
+    }
+    return small.append(rest, command.cend());
+}
+
+} // namespace huecast::test
