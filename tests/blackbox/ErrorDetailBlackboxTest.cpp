@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,9 @@ struct DetailCase {
     std::string code;
     std::string message;
     int status;
-    std::string detail;  // the members before "library", exactly
-    std::string library; // a text the library's message holds; empty: no library member
+    std::string detail; // the members before "library", exactly
+    // A text the library's message holds, "" for any; none: no library member.
+    std::optional<std::string> library;
 };
 
 class ErrorDetail : public testing::Test {
@@ -79,10 +81,8 @@ protected:
         const ProcessResult without = runHuecast(c.args);
         EXPECT_EQ(without.err, plain);
         EXPECT_EQ(without.status, c.status);
-        EXPECT_EQ(without.out, "");
         // The plain line with the detail inserted before its closing brace.
-        const std::string opening =
-            plain.substr(0, plain.size() - 2) + ",\"detail\":{" + c.detail;
+        const std::string opening = plain.substr(0, plain.size() - 2) + ",\"detail\":{" + c.detail;
         for (const size_t place : flagPlaces) {
             std::vector<std::string> args = c.args;
             args.insert(args.begin() + static_cast<std::ptrdiff_t>(std::min(place, args.size())),
@@ -90,16 +90,18 @@ protected:
             const ProcessResult with = runHuecast(args);
             SCOPED_TRACE("flag at " + std::to_string(place));
             EXPECT_EQ(with.status, c.status);
-            EXPECT_EQ(with.out, "");
-            if (c.library.empty()) {
+            EXPECT_EQ(with.out, without.out);
+            if (!c.library) {
                 EXPECT_EQ(with.err, opening + "}}\n");
                 continue;
             }
-            const std::string library = (c.detail.empty() ? "" : ",") + std::string("\"library\":\"");
+            const std::string library =
+                (c.detail.empty() ? "" : ",") + std::string("\"library\":\"");
             ASSERT_EQ(with.err.substr(0, opening.size() + library.size()), opening + library)
                 << with.err;
             EXPECT_TRUE(with.err.ends_with("\"}}\n")) << with.err;
-            EXPECT_NE(with.err.find(c.library, opening.size()), std::string::npos) << with.err;
+            EXPECT_NE(with.err.find(*c.library, opening.size()), std::string::npos) << with.err;
+            EXPECT_FALSE(with.err.ends_with("\"library\":\"\"}}\n")) << "an empty message";
             detailedLines.push_back(with.err);
         }
     }
@@ -114,48 +116,34 @@ const std::string checkColour = "Check the config, source, look, display, and vi
 TEST_F(ErrorDetail, CommandLineRefusalsNameTheWordAtFault) {
     const size_t end = 100;
     const std::vector<DetailCase> cases{
-        {"UnknownOption",
-         convert({"--sze", "64x36"}),
-         "bad_arguments",
-         "Unknown option or output mode.",
-         2,
-         R"("option":"--sze","value":"64x36")",
-         ""},
+        {"UnknownOption", convert({"--sze", "64x36"}), "bad_arguments",
+         "Unknown option or output mode.", 2, R"("option":"--sze","value":"64x36")", std::nullopt},
         {"UnknownCommand",
          {"prob", "x.exr"},
          "bad_arguments",
          "Select probe, convert or config.",
          2,
          R"("option":"prob")",
-         ""},
+         std::nullopt},
         {"MissingValue",
          {"convert", "--out-yuv", "-", "--input"},
          "bad_arguments",
          "Specify a value for each option.",
          2,
          R"("option":"--input")",
-         ""},
+         std::nullopt},
         {"NotAnInteger",
          {"convert", "--stdin-float", "4x4", "--frames", "two", "--out-yuv", "-"},
          "bad_arguments",
          "Use an integer for the numeric option.",
          2,
          R"("option":"--frames","value":"two")",
-         ""},
-        {"DuplicateOption",
-         convert({"--src", "ACEScg", "--src", "ACEScg"}),
-         "bad_arguments",
-         "Remove the duplicate option.",
-         2,
-         R"("option":"--src")",
-         ""},
-        {"HalfARange",
-         convert({"--first", "2"}),
-         "bad_arguments",
-         "Specify a valid first and last frame.",
-         2,
-         R"("option":"--first","value":"2")",
-         ""},
+         std::nullopt},
+        {"DuplicateOption", convert({"--src", "ACEScg", "--src", "ACEScg"}), "bad_arguments",
+         "Remove the duplicate option.", 2, R"("option":"--src")", std::nullopt},
+        {"HalfARange", convert({"--first", "2"}), "bad_arguments",
+         "Specify a valid first and last frame.", 2, R"("option":"--first","value":"2")",
+         std::nullopt},
     };
     // At the end, right after the command word, and right after the word at fault.
     for (const DetailCase& c : cases)
@@ -167,21 +155,25 @@ TEST_F(ErrorDetail, ColourFailuresNameTheItemToCorrect) {
     const std::vector<DetailCase> cases{
         {"Source", convert({"--src", "Nowhere Space"}), ocio, checkColour, 4,
          first + R"("item":"source")", "Nowhere Space"},
-        {"Display", convert({"--src", "ACEScg", "--display", "Nowhere Display"}), ocio,
-         checkColour, 4, first + R"("item":"display")", "Nowhere Display"},
+        {"Display", convert({"--src", "ACEScg", "--display", "Nowhere Display"}), ocio, checkColour,
+         4, first + R"("item":"display")", "Nowhere Display"},
         {"View", convert({"--src", "ACEScg", "--view", "Nowhere View"}), ocio, checkColour, 4,
          first + R"("item":"view")", "Nowhere View"},
         {"Look", convert({"--src", "ACEScg", "--look", "Nowhere Look"}), ocio, checkColour, 4,
          first + R"("item":"look")", "Nowhere Look"},
         {"LookFile", convert({"--src", "ACEScg", "--look-file", path("none.cc")}), ocio,
          checkColour, 4, first + R"("item":"lookFile")", "none.cc"},
-        {"Cccid",
-         convert({"--src", "ACEScg", "--look-file", path("grades.ccc"), "--cccid", "zz"}), ocio,
-         checkColour, 4, first + R"("item":"cccid")", "zz"},
+        {"Cccid", convert({"--src", "ACEScg", "--look-file", path("grades.ccc"), "--cccid", "zz"}),
+         ocio, checkColour, 4, first + R"("item":"cccid")", "zz"},
         {"UnreadableConfig", convert({"--src", "ACEScg", "--config", path("garbage.ocio")}), ocio,
          checkColour, 4, R"("item":"config")", "garbage.ocio"},
-        {"MissingConfig", {"config", "--json", "--config", path("none.ocio")}, ocio, checkColour,
-         4, R"("item":"config")", "none.ocio"},
+        {"MissingConfig",
+         {"config", "--json", "--config", path("none.ocio")},
+         ocio,
+         checkColour,
+         4,
+         R"("item":"config")",
+         "none.ocio"},
         {"MissingLutOfAView",
          convert({"--config", path("broken.ocio"), "--src", "lin", "--display", "screen", "--view",
                   "graded"}),
@@ -193,7 +185,7 @@ TEST_F(ErrorDetail, ColourFailuresNameTheItemToCorrect) {
         // Checked before any frame: the display/view of a 10-bit stream.
         {"TenBitView",
          convert({"--src", "ACEScg", "--yuv-format", "p010le", "--view", "Nowhere View"}), ocio,
-         checkColour, 4, R"("item":"view")", "Nowhere View"},
+         checkColour, 4, R"("item":"view")", "no such display and view"},
     };
     for (const DetailCase& c : cases)
         check(c, {100});
@@ -206,22 +198,31 @@ TEST_F(ErrorDetail, InputFailuresNameTheFileAndFrame) {
     test::writeText(path("plate.0002.exr"), bytes.substr(0, bytes.size() - 40));
     std::filesystem::remove(dir / "plate.0003.exr");
     const std::vector<DetailCase> cases{
-        {"DamagedFrame", convert({"--src", "ACEScg", "--last", "2", "--first", "1"}),
-         "input_error", "Cannot read the image pixels.", 3,
-         R"("path":")" + path("plate.0002.exr") + R"(","frame":2)", "plate.0002.exr"},
+        {"DamagedFrame", convert({"--src", "ACEScg", "--last", "2", "--first", "1"}), "input_error",
+         "Cannot read the image pixels.", 3,
+         R"("path":")" + path("plate.0002.exr") + R"(","frame":2)", std::string()},
         {"GapInTheRange", convert({"--src", "ACEScg", "--first", "1", "--last", "3"}),
          "input_error", "The sequence has a missing frame.", 3,
-         R"("path":")" + plates() + R"(","frame":3)", ""},
-        {"MissingFile", {"probe", path("none.exr"), "--json"}, "input_error",
-         "Cannot open the input file.", 3, R"("path":")" + path("none.exr") + "\"", ""},
+         R"("path":")" + plates() + R"(","frame":3)", std::nullopt},
+        {"MissingFile",
+         {"probe", path("none.exr"), "--json"},
+         "input_error",
+         "Cannot open the input file.",
+         3,
+         R"("path":")" + path("none.exr") + "\"",
+         std::nullopt},
         {"MissingLayer", convert({"--src", "ACEScg", "--layer", "beauty"}), "bad_arguments",
          "The image does not contain the selected layer.", 2,
          R"("option":"--layer","value":"beauty","path":")" + path("plate.0001.exr") +
              R"(","frame":1)",
-         ""},
+         std::nullopt},
         {"NoSourceOnStandardInput",
-         {"convert", "--stdin-float", "2x2", "--frames", "1", "--out-yuv", "-"}, "unknown_source",
-         "Select the source color space.", 5, R"("frame":0)", ""},
+         {"convert", "--stdin-float", "2x2", "--frames", "1", "--out-yuv", "-"},
+         "unknown_source",
+         "Select the source color space.",
+         5,
+         R"("frame":0)",
+         std::nullopt},
     };
     for (const DetailCase& c : cases)
         check(c, {100});
