@@ -14,7 +14,8 @@ namespace {
 using Config = OCIO_NAMESPACE::ConstConfigRcPtr;
 
 int probe(const Options& options, const Config& config) {
-    return runProbe({options.inputPath, options.inputsFrom, options.firstFrame, options.lastFrame},
+    return runProbe({options.inputPath, options.inputsFrom, options.firstFrame, options.lastFrame,
+                     options.detail},
                     config);
 }
 

@@ -42,6 +42,8 @@ struct Options {
     std::string colorSpace;
     // config: build every processor and report what fails.
     bool check = false;
+    // probe: add what convert will make of the input to the line.
+    bool detail = false;
     std::string outFloatDir;
     std::string config = "ocio://studio-config-latest";
     std::string display = "Rec.1886 Rec.709 - Display";

@@ -85,6 +85,22 @@ void selectLayer(SourceImage& image, const std::string& layerName) {
     }
 }
 
+const Failure* readRefusal(const SourceImage& image) {
+    if (image.movie)
+        return &failures::movieInput;
+    if (image.ambiguous)
+        return &failures::notAnRgbLayer;
+    const OIIO::ImageSpec& header = image.selectedSpec();
+    if (header.deep || header.depth != 1 || !image.selectedLayer().isRgbComplete())
+        return &failures::notFlatRgb;
+    return nullptr;
+}
+
+OIIO::TypeDesc storedType(const OIIO::ImageSpec& spec, int channel) {
+    const auto index = static_cast<size_t>(channel);
+    return index < spec.channelformats.size() ? spec.channelformats[index] : spec.format;
+}
+
 SourceImage openSourceImage(const std::string& path, const std::string& layerName,
                             OIIO::Filesystem::IOProxy* proxy) {
     SourceImage image;
@@ -104,6 +120,7 @@ SourceImage openSourceImage(const std::string& path, const std::string& layerNam
     }
     if (image.layers.empty())
         throw Error(failures::noChannels);
+    image.movie = image.specs.front().get_int_attribute("oiio:Movie", 0) != 0;
     selectLayer(image, layerName);
     return image;
 }

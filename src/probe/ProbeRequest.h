@@ -13,6 +13,9 @@ struct ProbeRequest {
     std::string inputsFrom;
     std::optional<int32_t> firstFrame;
     std::optional<int32_t> lastFrame;
+    // Adds what convert will make of the input: stored types, the default layer or why there is
+    // none, the missing frames, and whether the file is a movie.
+    bool detail = false;
 };
 
 } // namespace huecast
