@@ -413,13 +413,25 @@ TEST_F(ProbeDetailMovie, ProbeSaysMovieAsTheLibraryDoes) {
 TEST_F(ProbeDetailMovie, ConvertRefusesAMovie) {
     const std::string refusal =
         test::errorLine("input_error", "Select an image sequence, not a movie.");
+    // A configuration without file rules gives the movie no hint, so a later refusal would ask
+    // for --src first.
+    test::writeText(path("bare.ocio"), "ocio_profile_version: 2.0\n"
+                                       "roles:\n  default: plain\n"
+                                       "displays:\n  Screen:\n"
+                                       "    - !<View> {name: Plain, colorspace: plain}\n"
+                                       "colorspaces:\n  - !<ColorSpace>\n    name: plain\n");
+    ASSERT_NE(probeLine(path("clip.mp4"), {"--config", path("bare.ocio")})
+                  .find("\"colorSpaceHint\":null,"),
+              std::string::npos);
     const std::vector<std::vector<std::string>> runs{
+        {"convert", "--input", path("clip.mp4"), "--config", path("bare.ocio"), "--display",
+         "Screen", "--view", "Plain", "--out-yuv", "-"},
         {"convert", "--input", path("clip.mp4"), "--out-yuv", "-"},
         {"convert", "--input", path("clip.mp4"), "--src", "ACEScg", "--out-yuv", "-"},
         {"convert", "--input", path("clip.mp4"), "--src", "ACEScg", "--out-float", path("out")},
     };
     for (const std::vector<std::string>& args : runs) {
-        SCOPED_TRACE(args.back());
+        SCOPED_TRACE(args[3] + " " + args.back());
         const ProcessResult r = runHuecast(args);
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.status, 3);
