@@ -408,6 +408,41 @@ TEST_F(ProbeDetailMovie, ProbeSaysMovieAsTheLibraryDoes) {
     expectValidDetailLines({line});
 }
 
+// The GIF reader marks every GIF as a movie; one of a single frame is still a still image.
+TEST_F(ProbeDetailMovie, AGifIsAMovieOnlyWithSeveralFrames) {
+    ASSERT_EQ(test::runProgram({"ffmpeg", "-v", "error", "-f", "lavfi", "-i",
+                                "testsrc2=size=16x8:rate=5", "-frames:v", "3", path("anim.gif")})
+                  .status,
+              0);
+    test::writeImage(path("still.gif"), rgbSpec(4, 3, TD::UINT8));
+    const struct {
+        const char* name;
+        size_t frames;
+        bool movie;
+    } cases[] = {{"anim.gif", 3, true}, {"still.gif", 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LibraryView view = libraryView(path(c.name));
+        EXPECT_TRUE(view.movie) << "the library no longer marks every GIF";
+        EXPECT_EQ(view.subimages.size(), c.frames);
+        const std::string line = probeLine(path(c.name), {"--detail"});
+        EXPECT_TRUE(
+            line.ends_with(std::string(",\"movie\":") + (c.movie ? "true" : "false") + "}\n"))
+            << line;
+        const ProcessResult converted =
+            runHuecast({"convert", "--input", path(c.name), "--src", "ACEScg", "--out-yuv", "-"});
+        if (c.movie) {
+            EXPECT_EQ(converted.status, 3);
+            EXPECT_EQ(converted.err,
+                      test::errorLine("input_error", "Select an image sequence, not a movie."));
+            EXPECT_EQ(converted.out, "");
+        } else {
+            EXPECT_EQ(converted.status, 0) << converted.err;
+            EXPECT_EQ(converted.out.size(), 4u * 3 + 2 * 2 * 2);
+        }
+    }
+}
+
 // Never its first frame with status 0: the refusal comes before the source colour space is asked
 // for, and nothing is written.
 TEST_F(ProbeDetailMovie, ConvertRefusesAMovie) {
