@@ -29,6 +29,7 @@ void checkAccepted(const Options& options) {
     require(options.progressFd == -1 || options.progressFd > 0);
     // Only the options of the command itself are set.
     require(options.command == Command::config || (options.colorSpace.empty() && !options.check));
+    require(options.command == Command::probe || !options.detail);
     require(options.command == Command::convert ||
             (options.looks.empty() && options.yuvFormat == YuvFormat::yuv420p));
     if (options.command == Command::version) {

@@ -54,6 +54,9 @@ void apply(Options& options, Option option, const std::string& value) {
     case Option::check:
         options.check = true;
         break;
+    case Option::detail:
+        options.detail = true;
+        break;
     case Option::first:
         options.firstFrame = parseInteger(value);
         break;

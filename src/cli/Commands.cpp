@@ -15,7 +15,7 @@ using Config = OCIO_NAMESPACE::ConstConfigRcPtr;
 
 int probe(const Options& options, const Config& config) {
     return runProbe({options.inputPath, options.inputsFrom, options.firstFrame, options.lastFrame,
-                     options.errorDetail},
+                     options.errorDetail, options.detail},
                     config);
 }
 

@@ -33,6 +33,7 @@ enum class Option {
     colorSpace,
     inputsFrom,
     errorDetail,
+    detail,
 };
 
 // A flag stands alone; any other option takes the next word as its value.
@@ -65,6 +66,7 @@ inline constexpr std::array optionTable{
     OptionSpec{Option::json, "--json", Arity::flag, by::probe | by::config},
     OptionSpec{Option::noDither, "--no-dither", Arity::flag, by::convert},
     OptionSpec{Option::check, "--check", Arity::flag, by::config},
+    OptionSpec{Option::detail, "--detail", Arity::flag, by::probe},
     OptionSpec{Option::first, "--first", Arity::value, by::probe | by::convert},
     OptionSpec{Option::last, "--last", Arity::value, by::probe | by::convert},
     OptionSpec{Option::input, "--input", Arity::value, by::convert},

@@ -44,6 +44,8 @@ struct Options {
     bool check = false;
     // The error line carries the failure's detail.
     bool errorDetail = false;
+    // probe: add what convert will make of the input to the line.
+    bool detail = false;
     std::string outFloatDir;
     std::string config = "ocio://studio-config-latest";
     std::string display = "Rec.1886 Rec.709 - Display";

@@ -93,6 +93,9 @@ private:
     std::unique_ptr<OpenedFrame> openUnnamed(int32_t frameNumber, const std::string& path) const {
         const FileState before = FileState::of(path);
         SourceImage image = openSourceImage(path, layer_);
+        // Refused before its colour space is asked for: no --src would make a movie readable.
+        if (image.movie)
+            throw Error(failures::movieInput);
         std::string sourceSpace = srcColorSpace_;
         if (sourceSpace.empty())
             sourceSpace = computeColorHint(image, path, config_).colorSpace;

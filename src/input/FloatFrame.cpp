@@ -108,12 +108,9 @@ FloatFrame makeFloatFrame(int width, int height) {
 }
 
 FloatFrame readFloatFrame(SourceImage& image) {
-    if (image.ambiguous)
-        throw Error(failures::notAnRgbLayer);
-    const ImageLayer& layer = image.selectedLayer();
+    if (const Failure* refusal = readRefusal(image))
+        throw Error(*refusal);
     const OIIO::ImageSpec& header = image.selectedSpec();
-    if (header.deep || header.depth != 1 || !layer.isRgbComplete())
-        throw Error(failures::notFlatRgb);
 
     FloatFrame frame = makeFloatFrame(header.width, header.height);
     float* pixels = framePixels(frame);

@@ -122,4 +122,17 @@ InputSet resolveInput(const InputRequest& request) {
     return frames;
 }
 
+MissingFrames findMissingFrames(const InputSet& frames, size_t limit) {
+    MissingFrames missing;
+    // The frames are sorted and distinct; 64 bits hold any distance between two 32-bit numbers.
+    for (size_t i = 1; i < frames.size(); ++i) {
+        const int64_t after = frames[i - 1].frameNumber;
+        const int64_t next = frames[i].frameNumber;
+        missing.count += next - after - 1;
+        for (int64_t n = after + 1; n < next && missing.first.size() < limit; ++n)
+            missing.first.push_back(static_cast<int32_t>(n));
+    }
+    return missing;
+}
+
 } // namespace huecast

@@ -27,6 +27,14 @@ struct InputRequest {
 
 InputSet resolveInput(const InputRequest& request);
 
+// The frame numbers between the first and the last frame that have no file: the first of them in
+// ascending order, at most limit, and how many there are in all.
+struct MissingFrames {
+    std::vector<int32_t> first;
+    int64_t count = 0;
+};
+MissingFrames findMissingFrames(const InputSet& frames, size_t limit);
+
 // printf's %0*d of (width, value): the only spelling a frame number may have in a name.
 std::string canonicalFrameText(int32_t value, int width);
 

@@ -28,6 +28,17 @@ template <class Test> size_t findComplete(const std::vector<ImageLayer>& layers,
     return std::string::npos;
 }
 
+// The reader's own word, except that the GIF reader gives it to every GIF: one of a single frame
+// stays a still image.
+bool marksMovie(SourceImage& image) {
+    if (image.specs.front().get_int_attribute("oiio:Movie", 0) == 0)
+        return false;
+    if (std::string_view(image.input->format_name()) != "gif" || image.input->seek_subimage(1, 0))
+        return true;
+    (void)image.input->geterror(); // there is no second frame: not a failure
+    return false;
+}
+
 } // namespace
 
 void addSubimageLayers(const OIIO::ImageSpec& spec, int32_t subimage,
@@ -85,6 +96,22 @@ void selectLayer(SourceImage& image, const std::string& layerName) {
     }
 }
 
+const Failure* readRefusal(const SourceImage& image) {
+    if (image.movie)
+        return &failures::movieInput;
+    if (image.ambiguous)
+        return &failures::notAnRgbLayer;
+    const OIIO::ImageSpec& header = image.selectedSpec();
+    if (header.deep || header.depth != 1 || !image.selectedLayer().isRgbComplete())
+        return &failures::notFlatRgb;
+    return nullptr;
+}
+
+OIIO::TypeDesc storedType(const OIIO::ImageSpec& spec, int channel) {
+    const auto index = static_cast<size_t>(channel);
+    return index < spec.channelformats.size() ? spec.channelformats[index] : spec.format;
+}
+
 SourceImage openSourceImage(const std::string& path, const std::string& layerName,
                             OIIO::Filesystem::IOProxy* proxy) {
     SourceImage image;
@@ -102,6 +129,7 @@ SourceImage openSourceImage(const std::string& path, const std::string& layerNam
     }
     if (image.layers.empty())
         throw Error(failures::noChannels).withPath(path);
+    image.movie = marksMovie(image);
     selectLayer(image, layerName);
     return image;
 }

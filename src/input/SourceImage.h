@@ -1,6 +1,8 @@
 // One opened image file: its subimage headers, its layers and the chosen layer.
 #pragma once
 
+#include "core/Failures.h"
+
 #include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
 
@@ -27,6 +29,8 @@ struct SourceImage {
     std::vector<ImageLayer> layers;
     size_t selected = 0;
     bool ambiguous = false;
+    // The reader takes the file for a movie or an animation: its subimages are frames in time.
+    bool movie = false;
     // Where the bytes come from when not from the file at the path; not owned.
     OIIO::Filesystem::IOProxy* proxy = nullptr;
 
@@ -47,5 +51,13 @@ void addSubimageLayers(const OIIO::ImageSpec& spec, int32_t subimage,
 
 // Picks the requested layer, or the default by preference; exposed for tests.
 void selectLayer(SourceImage& image, const std::string& layerName);
+
+// Why the selected layer cannot be read as flat RGB frames, or null when it can: a movie, a choice
+// between several complete layers left open, or a layer that is deep or lacks red, green or blue.
+// convert refuses with it and probe reports it, so the two cannot disagree.
+const Failure* readRefusal(const SourceImage& image);
+
+// The type the channel is stored as.
+OIIO::TypeDesc storedType(const OIIO::ImageSpec& spec, int channel);
 
 } // namespace huecast

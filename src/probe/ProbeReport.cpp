@@ -18,9 +18,7 @@ void writeWindow(std::ostream& out, int x, int y, int width, int height) {
 }
 
 int bitDepth(const OIIO::ImageSpec& spec, const ImageLayer& layer) {
-    const auto channel = static_cast<size_t>(std::max(layer.red, 0));
-    const OIIO::TypeDesc type =
-        channel < spec.channelformats.size() ? spec.channelformats[channel] : spec.format;
+    const OIIO::TypeDesc type = storedType(spec, std::max(layer.red, 0));
     const int arrayLength = type.arraylen < 2 ? 1 : type.arraylen;
     const auto bytes =
         type.basesize() * static_cast<size_t>(type.aggregate) * static_cast<size_t>(arrayLength);
@@ -32,10 +30,30 @@ float pixelAspect(const OIIO::ImageSpec& spec) {
     return std::isfinite(value) ? value : 1.0f;
 }
 
+// The red channel speaks for the layer, as it does for bitDepth; a layer without one has its first
+// channel speak.
+const char* sampleType(const SourceImage& image, const ImageLayer& layer) {
+    const OIIO::ImageSpec& spec = image.specs[static_cast<size_t>(layer.subimage)];
+    const int channel = layer.red >= 0 ? layer.red : spec.channelindex(layer.channels.front());
+    return storedType(spec, std::max(channel, 0)).c_str();
+}
+
+void writeDetail(std::ostream& out, const SourceImage& image, const InputSet& frames) {
+    const Failure* refusal = readRefusal(image);
+    out << ",\"defaultLayer\":" << (refusal ? "null" : jsonQuote(image.selectedLayer().name))
+        << ",\"defaultLayerMessage\":" << (refusal ? jsonQuote(refusal->message) : "null");
+    const MissingFrames missing = findMissingFrames(frames, listedMissingFrames);
+    out << ",\"missingFrames\":[";
+    for (size_t i = 0; i < missing.first.size(); ++i)
+        out << (i ? "," : "") << missing.first[i];
+    out << "],\"missingFrameCount\":" << missing.count
+        << ",\"movie\":" << (image.movie ? "true" : "false");
+}
+
 } // namespace
 
 void writeProbeReport(std::ostream& out, const SourceImage& image, const InputSet& frames,
-                      const ColorHint& hint) {
+                      const ColorHint& hint, bool detail) {
     const OIIO::ImageSpec& spec = image.selectedSpec();
     out << "{\"width\":" << spec.full_width << ",\"height\":" << spec.full_height
         << ",\"displayWindow\":";
@@ -51,14 +69,21 @@ void writeProbeReport(std::ostream& out, const SourceImage& image, const InputSe
         out << (i ? "," : "") << "{\"name\":" << jsonQuote(layer.name) << ",\"channels\":[";
         for (size_t c = 0; c < layer.channels.size(); ++c)
             out << (c ? "," : "") << jsonQuote(layer.channels[c]);
-        out << "]}";
+        out << ']';
+        if (detail)
+            out << ",\"sampleType\":" << jsonQuote(sampleType(image, layer)) << ",\"deep\":"
+                << (image.specs[static_cast<size_t>(layer.subimage)].deep ? "true" : "false");
+        out << '}';
     }
     out << "],\"bitDepth\":" << bitDepth(spec, image.selectedLayer());
 
     const bool hinted = !hint.colorSpace.empty();
     out << ",\"colorSpaceHint\":" << (hinted ? jsonQuote(hint.colorSpace) : "null")
         << ",\"hintSource\":" << (hinted ? jsonQuote(hint.hintSource) : "null")
-        << ",\"pixelAspect\":" << pixelAspect(spec) << "}\n";
+        << ",\"pixelAspect\":" << pixelAspect(spec);
+    if (detail)
+        writeDetail(out, image, frames);
+    out << "}\n";
 }
 
 std::string probeReportLine(const ProbeRequest& request,
@@ -71,7 +96,7 @@ std::string probeReportLine(const ProbeRequest& request,
 
     std::ostringstream line;
     line.imbue(std::locale::classic());
-    writeProbeReport(line, image, frames, hint);
+    writeProbeReport(line, image, frames, hint, request.detail);
     return std::move(line).str();
 }
 

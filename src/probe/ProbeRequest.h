@@ -15,6 +15,9 @@ struct ProbeRequest {
     std::optional<int32_t> lastFrame;
     // A list's error lines carry their failure's detail.
     bool errorDetail = false;
+    // Adds what convert will make of the input: stored types, the default layer or why there is
+    // none, the missing frames, and whether the file is a movie.
+    bool detail = false;
 };
 
 } // namespace huecast

@@ -311,8 +311,46 @@ TEST(SchemaBlackbox, ValidatorRejectsMutatedLines) {
             {R"("pixelAspect":1)", R"("pixelAspect":"1")", false},
             {R"("pixelAspect":1)", R"("pixelAspect":NaN)", false},
             {R"("pixelAspect":1)", R"("pixelAspect":1,"fps":24)", false},
+            // The members of --detail only come all together.
+            {R"(["R","G","B","A"]})", R"(["R","G","B","A"],"sampleType":"half","deep":false})",
+             false},
+            {R"("pixelAspect":1})", R"("pixelAspect":1,"movie":false})", false},
             {"}\n", "} \n", false},
             {"}\n", "}", false},
+        });
+
+    const std::string detailLine =
+        R"({"width":4,"height":3,"displayWindow":{"x":0,"y":0,"width":4,"height":3},)"
+        R"("dataWindow":{"x":0,"y":0,"width":4,"height":3},"frames":{"first":1,"last":5,)"
+        R"("count":3},"layers":[{"name":"RGBA","channels":["R","G","B"],"sampleType":"half",)"
+        R"("deep":false}],"bitDepth":16,"colorSpaceHint":null,"hintSource":null,)"
+        R"("pixelAspect":1,"defaultLayer":"RGBA","defaultLayerMessage":null,)"
+        R"("missingFrames":[3,4],"missingFrameCount":2,"movie":false})"
+        "\n";
+    expectVerdicts(
+        "probe", detailLine,
+        {
+            {R"(,"movie":false)", "", false},
+            {R"(,"missingFrames":[3,4])", "", false},
+            {R"(,"sampleType":"half","deep":false)", "", false},
+            {R"(,"deep":false)", "", false},
+            {R"("sampleType":"half")", R"("sampleType":"f16")", false},
+            {R"("deep":false)", R"("deep":1)", false},
+            {R"("defaultLayer":"RGBA")", R"("defaultLayer":null)", false},
+            {R"("RGBA","defaultLayerMessage":null)",
+             R"(null,"defaultLayerMessage":"Select an RGB layer for this image.")", true},
+            {R"("RGBA","defaultLayerMessage":null)",
+             R"(null,"defaultLayerMessage":"Select an image sequence, not a movie.")", true},
+            {R"("RGBA","defaultLayerMessage":null)",
+             R"(null,"defaultLayerMessage":"Cannot open the image.")", false},
+            {R"("defaultLayerMessage":null)", R"("defaultLayerMessage":"Select a flat RGB layer.")",
+             false},
+            {"[3,4]", "[3.5]", false},
+            {"[3,4]", "[]", true},
+            {R"("missingFrameCount":2)", R"("missingFrameCount":-1)", false},
+            {R"("movie":false)", R"("movie":true)", true},
+            {R"("movie":false)", R"("movie":0)", false},
+            {R"("movie":false)", R"("movie":false,"fps":24)", false},
         });
 
     expectVerdicts("error", "{\"code\":\"input_error\",\"message\":\"Cannot open the image.\"}\n",

@@ -32,7 +32,8 @@ void PrintTo(const Options& o, std::ostream* out) {
          << " outFloatDir=" << std::quoted(o.outFloatDir) << " config=" << std::quoted(o.config)
          << " display=" << std::quoted(o.display) << " view=" << std::quoted(o.view)
          << " looks=" << std::quoted(o.looks) << " colorSpace=" << std::quoted(o.colorSpace)
-         << " check=" << o.check << " yuvFormat=" << static_cast<int>(o.yuvFormat) << '}';
+         << " check=" << o.check << " detail=" << o.detail
+         << " yuvFormat=" << static_cast<int>(o.yuvFormat) << '}';
 }
 
 namespace test {
@@ -123,6 +124,13 @@ std::vector<CommandLineCase> allCases() {
         refused({"convert", "--input", "a.exr", "--out-float", "d", "--yuv-format", "yuv420p"},
                 yuvFormatWithoutYuv),
         refused({"probe", "a.exr", "--json", "--yuv-format", "p010le"}, unknownProbeOption),
+        // --detail is probe's alone: elsewhere an unknown word, taken to have a value.
+        refused({"probe", "a.exr", "--json", "--detail", "--detail"}, duplicateOption),
+        refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--detail"}, missingValue),
+        refused({"convert", "--input", "a.exr", "--detail", "x", "--out-yuv", "-"}, unknownOption),
+        refused({"config", "--json", "--detail"}, missingValue),
+        refused({"config", "--json", "--detail", "x"}, unknownConfigOption),
+        refused({"probe", "a.exr", "--detail"}, probeWithoutJson),
         refused({"convert"}, notOneInputMode),
         refused({"convert", "--input", "a.exr"}, notOneOutputMode),
         refused({"convert", "--input", "a.exr", "--out-yuv", "out.yuv"}, unknownOption),
@@ -202,6 +210,7 @@ std::vector<CommandLineCase> allCases() {
                      o.looks = "";
                      o.colorSpace = "";
                      o.check = false;
+                     o.detail = false;
                      o.yuvFormat = YuvFormat::yuv420p;
                  }),
         accepted({"convert", "--yuv-format", "yuv420p10le", "--stdin-float", "3x3", "--frames", "1",
@@ -240,6 +249,18 @@ std::vector<CommandLineCase> allCases() {
                      o.command = Command::probe;
                      o.inputPath = "a.exr";
                      o.config = "c.ocio";
+                 }),
+        accepted({"probe", "a.exr", "--detail", "--json"},
+                 [](Options& o) {
+                     o.command = Command::probe;
+                     o.inputPath = "a.exr";
+                     o.detail = true;
+                 }),
+        accepted({"probe", "--inputs-from", "list.txt", "--json", "--detail"},
+                 [](Options& o) {
+                     o.command = Command::probe;
+                     o.inputsFrom = "list.txt";
+                     o.detail = true;
                  }),
         accepted({"probe", "--inputs-from", "-", "--json", "--config", "c.ocio"},
                  [](Options& o) {
