@@ -61,7 +61,7 @@ YuvStream yuvStreamFor(const ConvertOutput& output, const DisplayChoice& display
     if (output.yuvFormat == YuvFormat::yuv420p)
         return {};
     const std::optional<VideoSignal> signal =
-        displayVideoSignal(config, display.display.c_str(), display.view.c_str());
+        streamVideoSignal(config, display.display.c_str(), display.view.c_str(), output.yuvFormat);
     if (!signal)
         throw Error(failures::notVideoDisplay);
     return {output.yuvFormat, signal->matrix};

@@ -35,6 +35,8 @@ import traceback
 
 import PyOpenColorIO as OCIO
 
+import config_menus
+
 
 class Unusable(Exception):
     """The comparison cannot be made (exit status 2)."""
@@ -255,7 +257,7 @@ def describe(config, color_space=None, check=False):
         )
 
     default_display = config.getDefaultDisplay()
-    return {
+    return config_menus.extend(config, {
         "name": config.getName(),
         "description": config.getDescription(),
         "profileVersion": f"{config.getMajorVersion()}.{config.getMinorVersion()}",
@@ -300,7 +302,7 @@ def describe(config, color_space=None, check=False):
         "builtinConfigs": builtins,
         "forColorSpace": None if color_space is None else for_color_space(config, color_space),
         "problems": problems_of(config) if check else None,
-    }
+    })
 
 
 def show(value):
