@@ -526,8 +526,9 @@ std::map<std::string, std::string> probeStream(const std::string& file,
                                                const std::string& workingDirectory = {}) {
     const std::string out = toolOutput(
         {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-         "stream=codec_name,pix_fmt,color_primaries,color_transfer,color_space,color_range", "-of",
-         "default=noprint_wrappers=1", file},
+         "stream=codec_name,pix_fmt,color_primaries,color_transfer,color_space,color_range,"
+         "chroma_location",
+         "-of", "default=noprint_wrappers=1", file},
         workingDirectory);
     std::map<std::string, std::string> fields;
     std::istringstream lines(out);
@@ -611,7 +612,8 @@ TEST_F(TenBitVideoFiles, HevcEncodeCarriesTheDisplaysSignal) {
 }
 
 // The commands of the first sh block under "## Pipelines with ffmpeg" in README.md, each joined
-// from its lines (a line ending in "|" or "\" goes on), comments left out.
+// from its lines (a line ending in "|" or "\" goes on), comments and the block's
+// "set -o pipefail" (each is run with it) left out.
 std::vector<std::string> readmePipelines() {
     std::ifstream readme(sourceDir + "/README.md");
     std::vector<std::string> commands;
@@ -631,7 +633,7 @@ std::vector<std::string> readmePipelines() {
         if (line == "```")
             break;
         const size_t start = line.find_first_not_of(' ');
-        if (start == std::string::npos || line[start] == '#')
+        if (start == std::string::npos || line[start] == '#' || line == "set -o pipefail")
             continue;
         command += line + "\n";
         const size_t end = line.find_last_not_of(' ');
@@ -706,7 +708,10 @@ TEST_F(TenBitVideoFiles, ReadmePipelinesTagTheirMovies) {
         toolOutput({"bash", "-o", "pipefail", "-c", pipeline}, dir.path().string(), environment);
         const std::string tags = reportedTags(line, display);
         ASSERT_NE(tags, "null") << display;
-        EXPECT_EQ(tagFields(probeStream(movie, dir.path().string())), expectedFields(tags))
+        const std::map<std::string, std::string> fields = probeStream(movie, dir.path().string());
+        EXPECT_EQ(tagFields(fields), expectedFields(tags)) << display;
+        // huecast's chroma is a 2x2 average: centre-sited.
+        EXPECT_EQ(fields.count("chroma_location") ? fields.at("chroma_location") : "", "center")
             << display;
     }
 }
