@@ -347,7 +347,7 @@ TEST(ConfigBlackbox, EveryBuiltinConfigMatchesTheLibraryAndHasNoProblems) {
         SCOPED_TRACE(uri);
         std::string line;
         expectSameAsLibrary(dir, uri, {"--colorspace", "ACEScg", "--check"}, &line);
-        EXPECT_TRUE(line.ends_with(",\"problems\":[]}\n")) << line;
+        EXPECT_NE(line.find(",\"problems\":[],\"convertDefaults\":"), std::string::npos) << line;
     }
 }
 
@@ -433,7 +433,8 @@ TEST(ConfigBlackbox, CheckReportsWhatOciocheckReports) {
     // Problems are reported only when asked for; the configuration still loads.
     std::string unchecked;
     expectSameAsLibrary(dir, broken, {}, &unchecked);
-    EXPECT_TRUE(unchecked.ends_with(",\"problems\":null}\n")) << unchecked;
+    EXPECT_NE(unchecked.find(",\"problems\":null,\"convertDefaults\":"), std::string::npos)
+        << unchecked;
 }
 
 // The planar G, B, R float32 layout of --stdin-float.
