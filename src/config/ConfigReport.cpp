@@ -74,6 +74,7 @@ void writeStreamSignals(std::ostream& out, const Config& config, const char* dis
         try {
             signal = streamVideoSignal(config, display, view, format);
         } catch (const OCIO::Exception&) {
+            // No stream of it can be written: convert fails with the library's message.
         }
         if (!signal)
             continue;
