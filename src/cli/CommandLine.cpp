@@ -34,12 +34,9 @@ std::string takeValue(int argc, const char* const* argv, int position) {
 }
 
 YuvFormat parseYuvFormat(std::string_view value) {
-    if (value == "yuv420p")
-        return YuvFormat::yuv420p;
-    if (value == "yuv420p10le")
-        return YuvFormat::yuv420p10le;
-    if (value == "p010le")
-        return YuvFormat::p010le;
+    for (const auto& [format, name] : yuvFormatNames)
+        if (value == name)
+            return format;
     throw Error(failures::unknownYuvFormat);
 }
 

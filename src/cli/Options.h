@@ -1,6 +1,7 @@
 // The parsed command line, from which each command's own request is made.
 #pragma once
 
+#include "color/ConvertDefaults.h"
 #include "core/FrameSize.h"
 #include "core/YuvFormat.h"
 
@@ -47,9 +48,10 @@ struct Options {
     // probe: add what convert will make of the input to the line.
     bool detail = false;
     std::string outFloatDir;
-    std::string config = "ocio://studio-config-latest";
-    std::string display = "Rec.1886 Rec.709 - Display";
-    std::string view = "ACES 2.0 - SDR 100 nits (Rec.709)";
+    std::string config = builtinDefaultConfig;
+    // Empty when not given: the loaded configuration supplies them.
+    std::string display;
+    std::string view;
 
     // The choices later parts act on, each read from the fields in one place.
     InputKind input() const { return stdinSize ? InputKind::standardInput : InputKind::files; }

@@ -81,4 +81,16 @@ std::optional<VideoSignal> displayVideoSignal(const OCIO::ConstConfigRcPtr& conf
     return videoSignalOfInteropId(space->getInteropID());
 }
 
+std::optional<VideoSignal> streamVideoSignal(const OCIO::ConstConfigRcPtr& config,
+                                             const char* display, const char* view,
+                                             YuvFormat format) {
+    std::optional<VideoSignal> signal = displayVideoSignal(config, display, view);
+    if (format != YuvFormat::yuv420p)
+        return signal;
+    VideoSignal eightBit = signal.value_or(VideoSignal{});
+    eightBit.matrix = YuvMatrix::bt709;
+    eightBit.range = "tv";
+    return eightBit;
+}
+
 } // namespace huecast

@@ -36,4 +36,16 @@ VideoSignal videoSignalOfInteropId(std::string_view interopId);
 std::optional<VideoSignal> displayVideoSignal(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
                                               const char* display, const char* view);
 
+// The signal of a stream of this format of the display/view; none when the format refuses the
+// display (10 bits of one no video stream carries). The 8-bit stream is always encoded with
+// BT.709's matrix, carrying the display's primaries and transfer where its signal is known.
+// Throws the library's exception for an unknown display or view.
+std::optional<VideoSignal> streamVideoSignal(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
+                                             const char* display, const char* view,
+                                             YuvFormat format);
+
+// Where a stream's chroma samples sit, in ffmpeg's word (chroma_sample_location): each is the
+// average of a 2x2 block, so it lies at the block's centre.
+inline constexpr std::string_view chromaLocation = "center";
+
 } // namespace huecast

@@ -2,6 +2,7 @@
 // every name exactly as the library gives it.
 #include "config/ConfigReport.h"
 
+#include "color/ConvertDefaults.h"
 #include "color/VideoSignal.h"
 #include "config/ConfigCheck.h"
 #include "core/JsonQuote.h"
@@ -11,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 namespace OCIO = OCIO_NAMESPACE;
 
@@ -61,17 +63,44 @@ bool listed(std::string_view name, int count, const std::function<const char*(in
     return false;
 }
 
+// The signal a stream of each --yuv-format carries, keyed by the format; a format that refuses
+// the view has no key, and a view that cannot be resolved has none at all (--check names why).
+void writeStreamSignals(std::ostream& out, const Config& config, const char* display,
+                        const char* view) {
+    out << '{';
+    bool first = true;
+    for (const auto& [format, name] : yuvFormatNames) {
+        std::optional<VideoSignal> signal;
+        try {
+            signal = streamVideoSignal(config, display, view, format);
+        } catch (const OCIO::Exception&) {
+            // No stream of it can be written: convert fails with the library's message.
+        }
+        if (!signal)
+            continue;
+        out << (first ? "" : ",") << jsonQuote(name)
+            << ":{\"primaries\":" << textOrNull(signal->primaries.c_str())
+            << ",\"transfer\":" << textOrNull(signal->transfer.c_str())
+            << ",\"matrix\":" << jsonQuote(matrixName(signal->matrix))
+            << ",\"range\":" << textOrNull(signal->range.c_str())
+            << ",\"chromaLocation\":" << jsonQuote(chromaLocation) << '}';
+        first = false;
+    }
+    out << '}';
+}
+
 void writeView(std::ostream& out, const Config& config, const char* display, const char* view,
-               bool shared) {
-    const bool active = listed(view, config->getNumViews(display),
-                               [&](int i) { return config->getView(display, i); });
+               bool shared, bool active) {
     out << "{\"name\":" << text(view) << ",\"shared\":" << boolean(shared)
         << ",\"active\":" << boolean(active)
         << ",\"viewTransform\":" << textOrNull(config->getDisplayViewTransformName(display, view))
         << ",\"colorSpace\":" << text(config->getResolvedDisplayViewColorSpaceName(display, view))
         << ",\"looks\":" << textOrNull(config->getDisplayViewLooks(display, view))
         << ",\"rule\":" << textOrNull(config->getDisplayViewRule(display, view))
-        << ",\"description\":" << text(config->getDisplayViewDescription(display, view)) << '}';
+        << ",\"description\":" << text(config->getDisplayViewDescription(display, view))
+        << ",\"signals\":";
+    writeStreamSignals(out, config, display, view);
+    out << '}';
 }
 
 // What a 10-bit stream of the display's default view carries, in an encoder's names; null when
@@ -95,23 +124,60 @@ void writeVideoSignal(std::ostream& out, const Config& config, const char* displ
         << ",\"range\":" << textOrNull(signal->range.c_str()) << '}';
 }
 
+// Names in a menu's order: the active ones as the library orders them (which follows the
+// configuration's active list), then the inactive ones in the order they are declared.
+struct MenuItem {
+    std::string name;
+    bool active;
+};
+
+std::vector<MenuItem> menuOrder(int activeCount, const std::function<const char*(int)>& active,
+                                int allCount, const std::function<const char*(int)>& all) {
+    std::vector<MenuItem> items;
+    for (int i = 0; i < activeCount; ++i)
+        items.push_back({active(i), true});
+    for (int i = 0; i < allCount; ++i)
+        if (!listed(all(i), activeCount, active))
+            items.push_back({all(i), false});
+    return items;
+}
+
+// Each view with whether it is shared; a display's own views come before the shared ones it uses.
+std::vector<std::pair<std::string, bool>> declaredViews(const Config& config, const char* display) {
+    std::vector<std::pair<std::string, bool>> views;
+    for (const OCIO::ViewType type : {OCIO::VIEW_DISPLAY_DEFINED, OCIO::VIEW_SHARED})
+        for (int v = 0; v < config->getNumViews(type, display); ++v)
+            views.emplace_back(config->getView(type, display, v), type == OCIO::VIEW_SHARED);
+    return views;
+}
+
+void writeViews(std::ostream& out, const Config& config, const char* display) {
+    const std::vector<std::pair<std::string, bool>> declared = declaredViews(config, display);
+    const std::vector<MenuItem> views = menuOrder(
+        config->getNumViews(display), [&](int i) { return config->getView(display, i); },
+        static_cast<int>(declared.size()),
+        [&](int i) { return declared[static_cast<size_t>(i)].first.c_str(); });
+    writeList(out, static_cast<int>(views.size()), [&](int v) {
+        const MenuItem& view = views[static_cast<size_t>(v)];
+        bool shared = false;
+        for (const auto& [name, isShared] : declared)
+            shared = shared || (isShared && name == view.name);
+        writeView(out, config, display, view.name.c_str(), shared, view.active);
+    });
+}
+
 void writeDisplays(std::ostream& out, const Config& config) {
-    writeList(out, config->getNumDisplaysAll(), [&](int d) {
-        const char* display = config->getDisplayAll(d);
-        const bool active =
-            listed(display, config->getNumDisplays(), [&](int i) { return config->getDisplay(i); });
+    const std::vector<MenuItem> displays = menuOrder(
+        config->getNumDisplays(), [&](int i) { return config->getDisplay(i); },
+        config->getNumDisplaysAll(), [&](int i) { return config->getDisplayAll(i); });
+    writeList(out, static_cast<int>(displays.size()), [&](int d) {
+        const char* display = displays[static_cast<size_t>(d)].name.c_str();
+        const bool active = displays[static_cast<size_t>(d)].active;
         out << "{\"name\":" << text(display) << ",\"active\":" << boolean(active)
             << ",\"defaultView\":" << text(config->getDefaultView(display)) << ",\"videoSignal\":";
         writeVideoSignal(out, config, display);
         out << ",\"views\":";
-        const int own = config->getNumViews(OCIO::VIEW_DISPLAY_DEFINED, display);
-        const int shared = config->getNumViews(OCIO::VIEW_SHARED, display);
-        writeList(out, own + shared, [&](int v) {
-            const bool isShared = v >= own;
-            const OCIO::ViewType type = isShared ? OCIO::VIEW_SHARED : OCIO::VIEW_DISPLAY_DEFINED;
-            writeView(out, config, display, config->getView(type, display, isShared ? v - own : v),
-                      isShared);
-        });
+        writeViews(out, config, display);
         out << '}';
     });
 }
@@ -194,9 +260,11 @@ void writeNamedTransforms(std::ostream& out, const Config& config) {
     });
 }
 
+// The library's default and huecast's own, each resolved to the entry its URI names.
 void writeBuiltinConfigs(std::ostream& out) {
     const OCIO::BuiltinConfigRegistry& registry = OCIO::BuiltinConfigRegistry::Get();
     const std::string defaultUri = OCIO::ResolveConfigPath("ocio://default");
+    const std::string convertDefaultUri = OCIO::ResolveConfigPath(builtinDefaultConfig);
     writeList(out, static_cast<int>(registry.getNumBuiltinConfigs()), [&](int i) {
         const auto index = static_cast<size_t>(i);
         const std::string uri = std::string("ocio://") + registry.getBuiltinConfigName(index);
@@ -204,7 +272,8 @@ void writeBuiltinConfigs(std::ostream& out) {
             << ",\"name\":" << text(registry.getBuiltinConfigName(index))
             << ",\"uiName\":" << text(registry.getBuiltinConfigUIName(index))
             << ",\"recommended\":" << boolean(registry.isBuiltinConfigRecommended(index))
-            << ",\"default\":" << boolean(uri == defaultUri) << '}';
+            << ",\"default\":" << boolean(uri == defaultUri)
+            << ",\"convertDefault\":" << boolean(uri == convertDefaultUri) << '}';
     });
 }
 
@@ -273,6 +342,12 @@ std::string configReportLine(const ConfigRequest& request, const Config& config)
     writeForColorSpace(out, config, request.colorSpace);
     out << ",\"problems\":";
     writeProblems(out, config, request.check);
+    const DisplayView defaults = resolveDisplayView(config);
+    out << ",\"convertDefaults\":{\"display\":" << jsonQuote(defaults.display)
+        << ",\"view\":" << jsonQuote(defaults.view) << '}';
+    const char separator = config->getFamilySeparator();
+    out << ",\"familySeparator\":"
+        << (separator ? jsonQuote(std::string_view(&separator, 1)) : std::string("null"));
     out << "}\n";
     return std::move(out).str();
 }

@@ -4,6 +4,7 @@
 // order would meet it: after every earlier frame's output and progress line.
 #include "convert/ConvertDriver.h"
 
+#include "color/ConvertDefaults.h"
 #include "convert/DisplayPipeline.h"
 #include "convert/FrameReader.h"
 #include "convert/FrameSink.h"
@@ -15,9 +16,22 @@
 
 namespace huecast {
 
+namespace {
+
+// The display and view as the loaded configuration completes them.
+DisplayChoice resolvedChoice(DisplayChoice choice, const OCIO::ConstConfigRcPtr& config) {
+    DisplayView chosen = resolveDisplayView(config, {choice.display, choice.view});
+    choice.display = std::move(chosen.display);
+    choice.view = std::move(chosen.view);
+    return choice;
+}
+
+} // namespace
+
 void runConvert(const ConvertRequest& request, const OCIO::ConstConfigRcPtr& config) {
-    DisplayPipeline pipeline(request.display, request.outputSize, config);
-    const std::unique_ptr<FrameSink> sink = makeFrameSink(request.output, request.display, config);
+    const DisplayChoice display = resolvedChoice(request.display, config);
+    DisplayPipeline pipeline(display, request.outputSize, config);
+    const std::unique_ptr<FrameSink> sink = makeFrameSink(request.output, display, config);
     FrameReader reader(pipeline, *sink, request.input, config);
     const size_t total = reader.total();
 

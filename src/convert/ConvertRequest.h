@@ -33,7 +33,7 @@ struct ConvertOutput {
 struct ConvertRequest {
     ConvertInput input;
     std::optional<FrameSize> outputSize; // none: each frame keeps its own
-    DisplayChoice display;
+    DisplayChoice display;               // an empty display or view: the configuration's default
     ConvertOutput output;
     int32_t progressFd = -1; // none: no progress lines
 };

@@ -65,7 +65,8 @@ YuvStream yuvStreamFor(const ConvertOutput& output, const DisplayChoice& display
         return {};
     std::optional<VideoSignal> signal;
     try {
-        signal = displayVideoSignal(config, display.display.c_str(), display.view.c_str());
+        signal = streamVideoSignal(config, display.display.c_str(), display.view.c_str(),
+                                   output.yuvFormat);
     } catch (const OCIO::Exception&) {
         rethrowColorFailure(config, "", display);
     }

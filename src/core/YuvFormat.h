@@ -1,11 +1,22 @@
 // The layouts of the YUV stream and the matrices it is encoded with.
 #pragma once
 
+#include <array>
+#include <string_view>
+#include <utility>
+
 namespace huecast {
 
 // 8-bit I420, or 10-bit 4:2:0 as three 16-bit planes (low bits) or as luma and interleaved
 // chroma (high bits).
 enum class YuvFormat { yuv420p, yuv420p10le, p010le };
+
+// The words --yuv-format takes, which are ffmpeg's names of the same pixel formats.
+inline constexpr std::array<std::pair<YuvFormat, std::string_view>, 3> yuvFormatNames{{
+    {YuvFormat::yuv420p, "yuv420p"},
+    {YuvFormat::yuv420p10le, "yuv420p10le"},
+    {YuvFormat::p010le, "p010le"},
+}};
 
 // BT.709, or BT.2020 non-constant-luminance for Rec.2020 primaries.
 enum class YuvMatrix { bt709, bt2020nc };

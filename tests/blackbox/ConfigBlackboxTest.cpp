@@ -260,7 +260,7 @@ TEST(ConfigBlackbox, EveryBuiltinConfigMatchesTheLibraryAndHasNoProblems) {
         SCOPED_TRACE(uri);
         std::string line;
         expectSameAsLibrary(dir, uri, options, &line);
-        EXPECT_TRUE(line.ends_with(",\"problems\":[]}\n")) << line;
+        EXPECT_NE(line.find(",\"problems\":[],\"convertDefaults\":"), std::string::npos) << line;
     }
 }
 
@@ -347,7 +347,8 @@ TEST(ConfigBlackbox, CheckReportsWhatOciocheckReports) {
     // Problems are reported only when asked for; the configuration still loads.
     std::string unchecked;
     expectSameAsLibrary(dir, broken, {}, &unchecked);
-    EXPECT_TRUE(unchecked.ends_with(",\"problems\":null}\n")) << unchecked;
+    EXPECT_NE(unchecked.find(",\"problems\":null,\"convertDefaults\":"), std::string::npos)
+        << unchecked;
 }
 
 TEST(ConfigBlackbox, LinesAreValidAgainstTheirSchemas) {

@@ -82,8 +82,11 @@ TEST_F(ReadmePipelinesBlackbox, TagTheirMovies) {
         toolOutput({"bash", "-o", "pipefail", "-c", pipeline}, dir.path().string(), environment);
         const std::string tags = test::reportedTags(line, display);
         ASSERT_NE(tags, "null") << display;
-        EXPECT_EQ(test::colorTags(test::probeStream(movie, dir.path().string())),
-                  test::colorTagsOf(tags))
+        const std::map<std::string, std::string> fields =
+            test::probeStream(movie, dir.path().string());
+        EXPECT_EQ(test::colorTags(fields), test::colorTagsOf(tags)) << display;
+        // huecast's chroma is a 2x2 average: centre-sited.
+        EXPECT_EQ(fields.count("chroma_location") ? fields.at("chroma_location") : "", "center")
             << display;
     }
 }

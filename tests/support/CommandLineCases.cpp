@@ -205,8 +205,9 @@ std::vector<CommandLineCase> allCases() {
                      o.cccid = "";
                      o.outFloatDir = "";
                      o.config = "ocio://studio-config-latest";
-                     o.display = "Rec.1886 Rec.709 - Display";
-                     o.view = "ACES 2.0 - SDR 100 nits (Rec.709)";
+                     // Left to the configuration, which convert loads later.
+                     o.display = "";
+                     o.view = "";
                      o.looks = "";
                      o.colorSpace = "";
                      o.check = false;

@@ -25,7 +25,8 @@ std::vector<std::string> shellBlockCommands(const std::filesystem::path& markdow
         if (line == "```")
             break;
         const size_t start = line.find_first_not_of(' ');
-        if (start == std::string::npos || line[start] == '#')
+        // The block's "set -o pipefail" is how each command is run anyway.
+        if (start == std::string::npos || line[start] == '#' || line == "set -o pipefail")
             continue;
         command += line + "\n";
         const size_t end = line.find_last_not_of(' ');

@@ -20,8 +20,9 @@ std::map<std::string, std::string> probeStream(const std::string& file,
                                                const std::string& workingDirectory) {
     const std::string out = toolOutput(
         {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-         "stream=codec_name,pix_fmt,color_primaries,color_transfer,color_space,color_range", "-of",
-         "default=noprint_wrappers=1", file},
+         "stream=codec_name,pix_fmt,color_primaries,color_transfer,color_space,color_range,"
+         "chroma_location",
+         "-of", "default=noprint_wrappers=1", file},
         workingDirectory);
     std::map<std::string, std::string> fields;
     std::istringstream lines(out);

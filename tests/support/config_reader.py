@@ -38,6 +38,7 @@ import PyOpenColorIO as OCIO
 # Measures a display's video signal from what its colour space does (display_signal.py, beside
 # this file).
 from display_signal import video_signal
+import config_menus
 
 
 class Unusable(Exception):
@@ -217,7 +218,7 @@ def describe(config, color_space=None, check=False):
         )
 
     default_display = config.getDefaultDisplay()
-    return {
+    return config_menus.extend(config, {
         "name": config.getName(),
         "description": config.getDescription(),
         "profileVersion": f"{config.getMajorVersion()}.{config.getMinorVersion()}",
@@ -262,7 +263,7 @@ def describe(config, color_space=None, check=False):
         "builtinConfigs": builtins,
         "forColorSpace": None if color_space is None else for_color_space(config, color_space),
         "problems": problems_of(config) if check else None,
-    }
+    })
 
 
 def show(value):

@@ -1,0 +1,36 @@
+// Defaults taken from the configuration itself: a fixed view name would belong to one
+// configuration only, and a view of one display may be wrong for another.
+#include "color/ConvertDefaults.h"
+
+#include <string_view>
+
+namespace OCIO = OCIO_NAMESPACE;
+
+namespace huecast {
+
+namespace {
+
+bool hasActiveDisplay(const OCIO::ConstConfigRcPtr& config, std::string_view name) {
+    for (int i = 0; i < config->getNumDisplays(); ++i)
+        if (name == config->getDisplay(i))
+            return true;
+    return false;
+}
+
+} // namespace
+
+DisplayView resolveDisplayView(const OCIO::ConstConfigRcPtr& config, DisplayView chosen) {
+    if (chosen.display.empty()) {
+        const char* fallback = config->getDefaultDisplay();
+        chosen.display = hasActiveDisplay(config, builtinDefaultDisplay) ? builtinDefaultDisplay
+                         : fallback                                      ? fallback
+                                                                         : "";
+    }
+    if (chosen.view.empty()) {
+        const char* view = config->getDefaultView(chosen.display.c_str());
+        chosen.view = view ? view : "";
+    }
+    return chosen;
+}
+
+} // namespace huecast
