@@ -37,6 +37,7 @@ family_separator: "|"
 roles:
   default: lin
   scene_linear: lin
+  cie_xyz_d65_interchange: xyz
 file_rules:
   - !<Rule> {name: Default, colorspace: lin}
 viewing_rules:
@@ -62,8 +63,9 @@ view_transforms:
   - !<ViewTransform> {name: hard, from_scene_reference: !<ExponentTransform> {value: [0.3, 0.3, 0.3, 1], style: mirror}}
   - !<ViewTransform> {name: flat, from_scene_reference: !<ExponentTransform> {value: [0.5, 0.5, 0.5, 1], style: mirror}}
 display_colorspaces:
-  - !<ColorSpace> {name: Monitor, family: "Display|SDR", encoding: sdr-video, interop_id: srgb_p3d65_display}
-  - !<ColorSpace> {name: Theatre, family: "Display|HDR", encoding: hdr-video, interop_id: pq_rec2020_display}
+  - !<ColorSpace> {name: Monitor, family: "Display|SDR", encoding: sdr-video, interop_id: srgb_p3d65_display, from_display_reference: !<BuiltinTransform> {style: "DISPLAY - CIE-XYZ-D65_to_DisplayP3"}}
+  - !<ColorSpace> {name: Theatre, family: "Display|HDR", encoding: hdr-video, interop_id: pq_rec2020_display, from_display_reference: !<BuiltinTransform> {style: "DISPLAY - CIE-XYZ-D65_to_REC.2100-PQ"}}
+  - !<ColorSpace> {name: xyz, family: "Display|Linear", encoding: display-linear}
 colorspaces:
   - !<ColorSpace> {name: lin, family: "Scene|Linear", encoding: scene-linear}
 )yaml";

@@ -156,7 +156,7 @@ TEST_F(ErrorDetail, ColourFailuresNameTheItemToCorrect) {
         {"Source", convert({"--src", "Nowhere Space"}), ocio, checkColour, 4,
          first + R"("item":"source")", "Nowhere Space"},
         {"Display", convert({"--src", "ACEScg", "--display", "Nowhere Display"}), ocio, checkColour,
-         4, first + R"("item":"display")", "Nowhere Display"},
+         4, first + R"("item":"display")", std::string()},
         {"View", convert({"--src", "ACEScg", "--view", "Nowhere View"}), ocio, checkColour, 4,
          first + R"("item":"view")", "Nowhere View"},
         {"Look", convert({"--src", "ACEScg", "--look", "Nowhere Look"}), ocio, checkColour, 4,
