@@ -83,6 +83,10 @@ ReadFrame FrameReader::readUnnamed(std::unique_ptr<OpenedFrame> opened, bool alo
 }
 
 ReadFrame FrameReader::next(const std::function<void()>& waitForOutput) {
+    // A source read ahead is read on the reader's thread alone, the first frame too: its buffers
+    // then come from one allocator arena, and the memory freed by a frame serves the next.
+    if (!ahead_.valid() && source_->mayReadAhead())
+        ahead_ = readAhead();
     ReadFrame frame = ahead_.valid() ? ahead_.get() : read(source_->next(), false);
     ++taken_;
     if (!frame.read) {
@@ -90,8 +94,12 @@ ReadFrame FrameReader::next(const std::function<void()>& waitForOutput) {
         frame = read(std::move(frame.opened), true);
     }
     if (source_->mayReadAhead() && taken_ < source_->total())
-        ahead_ = thread_.submit([this] { return read(source_->next(), false); });
+        ahead_ = readAhead();
     return frame;
+}
+
+std::future<ReadFrame> FrameReader::readAhead() {
+    return thread_.submit([this] { return read(source_->next(), false); });
 }
 
 bool FrameReader::refresh(ReadFrame& frame) {

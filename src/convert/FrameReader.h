@@ -58,6 +58,7 @@ private:
     // found. A frame that does not fit beside the frames in flight is left unread, unless alone.
     ReadFrame read(std::unique_ptr<OpenedFrame> opened, bool alone);
     ReadFrame readUnnamed(std::unique_ptr<OpenedFrame> opened, bool alone);
+    std::future<ReadFrame> readAhead();
     void unreadAhead();
 
     DisplayPipeline& pipeline_;
