@@ -1,0 +1,47 @@
+// What the spare does ahead is only what a cold run of any job would do the same way: a job that
+// names its own configuration still loads it, and the job's CPUs and memory are read when it
+// starts (cli/Entry).
+#include "cli/Standby.h"
+
+#include "cli/Options.h"
+#include "cli/ThreadPools.h"
+#include "core/DescriptorLine.h"
+#include "core/Error.h"
+#include "core/JsonStringArray.h"
+
+#include <OpenImageIO/imageio.h>
+
+#include <memory>
+
+namespace OCIO = OCIO_NAMESPACE;
+
+namespace huecast {
+
+Readied readyForJob() {
+    sizeThreadPools();
+    // The catalogue is built on first use; asking for the formats builds it now, and creating the
+    // OpenEXR reader and writer loads what they set up once per process.
+    (void)OIIO::get_string_attribute("extension_list");
+    (void)OIIO::ImageInput::create("exr");
+    (void)OIIO::ImageOutput::create("exr");
+    Readied readied{Options{}.config, nullptr};
+    try {
+        readied.config = OCIO::Config::CreateFromFile(readied.configName.c_str());
+    } catch (const OCIO::Exception&) {
+        readied.config = nullptr;
+    }
+    return readied;
+}
+
+bool readJobWords(std::vector<std::string>& words) {
+    const std::optional<std::string> line = readDescriptorLine(0);
+    if (!line)
+        return false;
+    std::optional<std::vector<std::string>> parsed = parseJsonStringArray(*line);
+    if (!parsed || parsed->empty())
+        throw Error(failures::notAJobLine).withOption("--standby", *line);
+    words = std::move(*parsed);
+    return true;
+}
+
+} // namespace huecast
