@@ -56,8 +56,10 @@ def wait_until_ready(pid):
         time.sleep(0.2)
 
 
-def start(argv, progress_write):
-    return subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+def start(argv, until, progress_write):
+    # Only a line is read from standard output; anything else (YUV) is thrown away as it comes.
+    stdout = subprocess.PIPE if until == "line" else subprocess.DEVNULL
+    return subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=stdout,
                             stderr=subprocess.DEVNULL, pass_fds=(progress_write,))
 
 
@@ -69,14 +71,14 @@ def wait_for(proc, until, progress_read):
             while not progress.read(1).endswith(b"\n"):
                 pass
     else:
-        proc.stdout.read()
         proc.wait()
     return time.perf_counter()
 
 
 def finish(proc, progress_read):
-    proc.stdout.read()
-    proc.stdout.close()
+    if proc.stdout:
+        proc.stdout.read()
+        proc.stdout.close()
     status = proc.wait()
     os.close(progress_read)
     if status != 0:
@@ -90,7 +92,7 @@ def job_args(args, progress_write):
 def cold(binary, until, args):
     read_end, write_end = os.pipe()
     handed = time.perf_counter()
-    proc = start([binary] + job_args(args, write_end), write_end)
+    proc = start([binary] + job_args(args, write_end), until, write_end)
     os.close(write_end)
     proc.stdin.close()
     done = wait_for(proc, until, read_end)
@@ -100,7 +102,7 @@ def cold(binary, until, args):
 
 def spare(binary, until, args):
     read_end, write_end = os.pipe()
-    proc = start([binary, "--standby"], write_end)
+    proc = start([binary, "--standby"], until, write_end)
     os.close(write_end)
     wait_until_ready(proc.pid)
     handed = time.perf_counter()

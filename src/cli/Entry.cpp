@@ -54,14 +54,15 @@ OCIO::ConstConfigRcPtr loadConfig(const Options& options) {
 // Everything after the command line is parsed and the standard streams are isolated. readied: the
 // default configuration a spare loaded, or null.
 int runJob(const Options& options, const Readied* readied) {
-    sizeThreadPools();
-    // What the process may still take is read once, before the run takes any of it.
-    (void)memoryAllowance();
-    OCIO::SetLoggingLevel(OCIO::LOGGING_LEVEL_NONE);
+    // The version line needs neither a thread pool nor the memory allowance.
     if (options.command == Command::version) {
         writeOutputLine(versionLine());
         return 0;
     }
+    sizeThreadPools();
+    // What the process may still take is read once, before the run takes any of it.
+    (void)memoryAllowance();
+    OCIO::SetLoggingLevel(OCIO::LOGGING_LEVEL_NONE);
     const OCIO::ConstConfigRcPtr config =
         readied && readied->config && readied->configName == options.config ? readied->config
                                                                             : loadConfig(options);

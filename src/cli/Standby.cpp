@@ -5,6 +5,7 @@
 
 #include "cli/Options.h"
 #include "cli/ThreadPools.h"
+#include "color/ColorProcessor.h"
 #include "core/DescriptorLine.h"
 #include "core/Error.h"
 #include "core/JsonStringArray.h"
@@ -29,6 +30,16 @@ Readied readyForJob() {
         readied.config = OCIO::Config::CreateFromFile(readied.configName.c_str());
     } catch (const OCIO::Exception&) {
         readied.config = nullptr;
+        return readied;
+    }
+    // The processor a job without colour options most often needs: ACEScg plates through the
+    // default display and view. The configuration's processor cache hands the job this same
+    // processor for the same transform; any other transform is built as in a cold run.
+    const Options defaults;
+    try {
+        (void)buildColorProcessor(readied.config, "ACEScg", {defaults.display, defaults.view});
+    } catch (const OCIO::Exception&) {
+        // a configuration without them: the job reports what it needs
     }
     return readied;
 }
