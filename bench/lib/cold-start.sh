@@ -7,18 +7,18 @@ old=$1 new=$2 exr=$3 rounds=$4
 stats=$(mktemp -d /tmp/huecast-ld-stats-XXXXXX)
 trap 'rm -rf "$stats"' EXIT
 
-# The dynamic loader's own account of one run: objects loaded, relocations and its time.
+# The dynamic loader's own account of one run: its relocations and its time, in cycles.
 loader() {
-    rm -f "$stats"/*
+    rm -f "$stats"/s.*
     LD_DEBUG=statistics LD_DEBUG_OUTPUT="$stats/s" "$@" >/dev/null 2>&1 </dev/null || true
-    local file
-    file=$(find "$stats" -type f | head -1)
-    awk -F': *' '/total startup time in dynamic loader/ {t=$2}
-                 /time needed for relocation/ {r=$2}
-                 /final number of loaded objects/ {n=$2}
-                 /number of relocations:/ {rel=$2}
-                 /number of relocations from cache/ {c=$2}
-                 END {printf "%s | %s | %s | %s | %s", n, rel, c, t, r}' "$file"
+    local file key row=""
+    file=$(find "$stats" -name 's.*' | head -1)
+    # The last report is the one at exit: objects loaded by then, all relocations done.
+    for key in "number of relocations" "relocations from cache" "relative relocations" \
+        "startup time in dynamic loader" "time needed for relocation"; do
+        row+=" $(grep "$key:" "$file" | tail -1 | sed 's/.*: *//') |"
+    done
+    echo "${row% |}"
 }
 
 # Shared libraries mapped by a run that waits on its standard input for a list of inputs.
@@ -26,7 +26,7 @@ mapped() {
     local pid
     mkfifo "$stats/list"
     exec 3<>"$stats/list" # held open, so the run waits for a line
-    "$1" probe --inputs-from - --json <"$stats/list" >/dev/null 2>&1 &
+    "$1" probe --inputs-from - --json <"$stats/list" >/dev/null 2>&1 3>&- &
     pid=$!
     sleep 2
     grep -o '/[^ ]*\.so[.0-9]*$' "/proc/$pid/maps" | sort -u | wc -l
@@ -35,7 +35,7 @@ mapped() {
     rm -f "$stats/list"
 }
 
-echo "| loader, one run | objects loaded | relocations | from cache | loader time | of it relocation |"
+echo "| loader, one run | symbol relocations | from cache | relative relocations | loader time | of it relocation |"
 echo "|---|---|---|---|---|---|"
 echo "| old huecast --version | $(loader "$old" --version) |"
 echo "| new huecast --version | $(loader "$new" --version) |"

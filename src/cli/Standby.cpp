@@ -37,7 +37,8 @@ Readied readyForJob() {
     // processor for the same transform; any other transform is built as in a cold run.
     const Options defaults;
     try {
-        (void)buildColorProcessor(readied.config, "ACEScg", {defaults.display, defaults.view});
+        (void)buildColorProcessor(readied.config, "ACEScg",
+                                  {defaults.display, defaults.view, {}, {}, {}});
     } catch (const OCIO::Exception&) {
         // a configuration without them: the job reports what it needs
     }

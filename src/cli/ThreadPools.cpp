@@ -15,7 +15,8 @@ void sizeThreadPools() {
     const int cpus = static_cast<int>(usableCpus());
     // OpenImageIO starts its pool at the size this variable gives, or the machine's processor
     // count, and only then applies the attribute: on a large node that would start and stop
-    // dozens of threads. Still one thread here, so changing the environment is safe.
+    // dozens of threads. Still one thread here, so changing the environment is safe; in a spare's
+    // job the pool's threads wait idle, and the attribute below resizes the pool.
     setenv("OPENIMAGEIO_THREADS", std::to_string(cpus).c_str(), 1);
     // The calling thread takes part in OpenImageIO's work: its pool has cpus - 1 threads.
     OIIO::attribute("threads", cpus);
