@@ -20,11 +20,9 @@ namespace huecast {
 
 Readied readyForJob() {
     sizeThreadPools();
-    // The catalogue is built on first use; asking for the formats builds it now, and creating the
-    // OpenEXR reader and writer loads what they set up once per process.
+    // The catalogue is built on first use; asking for the formats builds it now. No reader is
+    // made: OpenEXR's pool would start with the spare's CPUs, not the job's.
     (void)OIIO::get_string_attribute("extension_list");
-    (void)OIIO::ImageInput::create("exr");
-    (void)OIIO::ImageOutput::create("exr");
     Readied readied{Options{}.config, nullptr};
     try {
         readied.config = OCIO::Config::CreateFromFile(readied.configName.c_str());

@@ -5,6 +5,7 @@
 #include "process/UsableCpus.h"
 
 #include <OpenImageIO/imageio.h>
+#include <OpenImageIO/thread.h>
 
 #include <cstdlib>
 #include <string>
@@ -20,6 +21,8 @@ void sizeThreadPools() {
     setenv("OPENIMAGEIO_THREADS", std::to_string(cpus).c_str(), 1);
     // The calling thread takes part in OpenImageIO's work: its pool has cpus - 1 threads.
     OIIO::attribute("threads", cpus);
+    // A spare's pool was started for the CPUs of when it started: the job's count is set here.
+    OIIO::default_thread_pool()->resize(cpus - 1);
     // With one CPU, OpenEXR decodes and encodes on the calling thread (-1: no pool) instead of
     // handing every chunk to a single other thread and waiting for it.
     OIIO::attribute("exr_threads", cpus > 1 ? cpus : -1);
