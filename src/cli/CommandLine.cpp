@@ -177,6 +177,12 @@ int readCommandWord(Options& options, std::set<std::string, std::less<>>& seen, 
         options.command = Command::version;
         return argc;
     }
+    if (word == "--standby") {
+        if (argc > 2)
+            throw Error(failures::standbyNotAlone).withOption(argv[2]);
+        options.command = Command::standby;
+        return argc;
+    }
     const auto row = std::ranges::find(commandTable(), word, &CommandEntry::word);
     if (row == commandTable().end())
         throw Error(failures::selectCommand).withOption(std::string(word));
@@ -201,7 +207,7 @@ Options parseWords(int argc, const char* const* argv) {
     // Every word is checked for repeats, including words no command accepts.
     std::set<std::string, std::less<>> seen;
     int position = readCommandWord(options, seen, argc, argv);
-    if (options.command == Command::version)
+    if (options.command == Command::version || options.command == Command::standby)
         return options;
 
     for (; position < argc; ++position) {

@@ -1,18 +1,23 @@
-// Start-up order, command dispatch and the error line with its exit status.
+// Start-up order, command dispatch and the error line with its exit status, for a job given on
+// the command line or to a waiting spare.
 #include "cli/Entry.h"
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/FatalSignals.h"
+#include "cli/Standby.h"
 #include "cli/ThreadPools.h"
 #include "cli/VersionLine.h"
 #include "color/CurrentFailure.h"
 #include "core/StandardStreams.h"
 #include "process/FrameMemory.h"
 #include "process/MemoryAllowance.h"
+#include "process/UsableCpus.h"
 
 #include <OpenColorIO/OpenColorIO.h>
 #include <csignal>
+#include <string>
+#include <vector>
 
 namespace OCIO = OCIO_NAMESPACE;
 
@@ -46,6 +51,50 @@ OCIO::ConstConfigRcPtr loadConfig(const Options& options) {
     }
 }
 
+// Everything after the command line is parsed and the standard streams are isolated. readied: the
+// default configuration a spare loaded, or null.
+int runJob(const Options& options, const Readied* readied) {
+    // The version line needs neither a thread pool nor the memory allowance.
+    if (options.command == Command::version) {
+        writeOutputLine(versionLine());
+        return 0;
+    }
+    sizeThreadPools();
+    // What the process may still take is read once, before the run takes any of it.
+    (void)memoryAllowance();
+    OCIO::SetLoggingLevel(OCIO::LOGGING_LEVEL_NONE);
+    const OCIO::ConstConfigRcPtr config =
+        readied && readied->config && readied->configName == options.config ? readied->config
+                                                                            : loadConfig(options);
+    return commandEntry(options.command).run(options, config);
+}
+
+// Readies the process, waits for the job's line and runs the job with its own error line. A
+// failure to read the line is reported by the caller, with the spare's own --error-detail.
+int runStandby() {
+    OCIO::SetLoggingLevel(OCIO::LOGGING_LEVEL_NONE);
+    const Readied readied = readyForJob();
+    std::vector<std::string> words;
+    if (!readJobWords(words))
+        return 0;
+    std::vector<const char*> argv{"huecast"};
+    for (const std::string& word : words)
+        argv.push_back(word.c_str());
+    const int argc = static_cast<int>(argv.size());
+    try {
+        const Options options = parseCommandLine(argc, argv.data());
+        if (options.command == Command::standby)
+            throw Error(failures::notAJobLine).withOption("--standby");
+        // The job's CPUs and memory are those of when it starts: the spare's limits may have
+        // changed while it waited.
+        rereadUsableCpus();
+        rereadMemoryAllowance();
+        return runJob(options, &readied);
+    } catch (const std::exception&) {
+        return reportCurrent(wantsErrorDetail(argc, argv.data()));
+    }
+}
+
 } // namespace
 
 int runMain(int argc, const char* const* argv) {
@@ -53,22 +102,15 @@ int runMain(int argc, const char* const* argv) {
     // A closed pipe must fail the write, not kill the process.
     std::signal(SIGPIPE, SIG_IGN);
     // A crash inside a decoder or OpenColorIO still ends with the input_error line, and a
-    // termination signal still removes a half-written output file.
+    // termination signal still removes a half-written output file (or ends a waiting spare).
     installFatalSignalHandlers();
     installTerminationHandlers();
     try {
         const Options options = parseCommandLine(argc, argv);
         isolateStandardStreams();
-        sizeThreadPools();
-        // What the process may still take is read once, before the run takes any of it.
-        (void)memoryAllowance();
-        OCIO::SetLoggingLevel(OCIO::LOGGING_LEVEL_NONE);
-        if (options.command == Command::version) {
-            writeOutputLine(versionLine());
-            return 0;
-        }
-        const OCIO::ConstConfigRcPtr config = loadConfig(options);
-        return commandEntry(options.command).run(options, config);
+        if (options.command == Command::standby)
+            return runStandby();
+        return runJob(options, nullptr);
     } catch (const std::exception&) {
         return reportCurrent(wantsErrorDetail(argc, argv));
     }

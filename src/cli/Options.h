@@ -11,8 +11,9 @@
 
 namespace huecast {
 
-// version prints what this huecast is and offers; it loads no configuration.
-enum class Command { probe, convert, config, version };
+// version prints what this huecast is and offers; it loads no configuration. standby readies a
+// process for a job that it then reads from standard input.
+enum class Command { probe, convert, config, version, standby };
 enum class InputKind { files, standardInput };
 enum class OutputKind { yuv, openExr };
 

@@ -1,4 +1,4 @@
-// Cgroup memory limits, resource limits and the machine's available memory, read once.
+// Cgroup memory limits, resource limits and the machine's available memory, read once per job.
 #include "process/MemoryAllowance.h"
 
 #include "process/Cgroups.h"
@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -76,10 +77,23 @@ uint64_t memoryAllowance(const ProcessLimits& limits, const fs::path& root) {
     return allowance;
 }
 
+namespace {
+
+std::mutex cacheLock;
+std::optional<uint64_t> cached;
+
+} // namespace
+
 uint64_t memoryAllowance() {
-    static const uint64_t allowance =
-        memoryAllowance({softLimit(RLIMIT_AS), softLimit(RLIMIT_DATA)}, "/");
-    return allowance;
+    const std::scoped_lock lock(cacheLock);
+    if (!cached)
+        cached = memoryAllowance({softLimit(RLIMIT_AS), softLimit(RLIMIT_DATA)}, "/");
+    return *cached;
+}
+
+void rereadMemoryAllowance() {
+    const std::scoped_lock lock(cacheLock);
+    cached.reset();
 }
 
 } // namespace huecast

@@ -20,6 +20,10 @@ struct ProcessLimits {
 // The allowance of this process, worked out on the first call and kept.
 uint64_t memoryAllowance();
 
+// Makes the next memoryAllowance() work it out again: a process that waited before its job (a
+// spare) may have had its limits changed meanwhile. Call before the job's threads start.
+void rereadMemoryAllowance();
+
 // The bytes a process with these limits may still add to what it holds, from the files below
 // root, the least of:
 // - for its cgroup and each ancestor (v2 memory.max, v1 memory.limit_in_bytes), the limit less

@@ -1,4 +1,4 @@
-// Affinity mask and cgroup CPU quota, read once.
+// Affinity mask and cgroup CPU quota, read once per job.
 #include "process/UsableCpus.h"
 
 #include "process/Cgroups.h"
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -93,9 +94,23 @@ unsigned usableCpus(unsigned affinityCpus, const std::filesystem::path& root) {
     return std::max(1u, cpus);
 }
 
+namespace {
+
+std::mutex cacheLock;
+std::optional<unsigned> cached;
+
+} // namespace
+
 unsigned usableCpus() {
-    static const unsigned cpus = usableCpus(affinityCpus(), "/");
-    return cpus;
+    const std::scoped_lock lock(cacheLock);
+    if (!cached)
+        cached = usableCpus(affinityCpus(), "/");
+    return *cached;
+}
+
+void rereadUsableCpus() {
+    const std::scoped_lock lock(cacheLock);
+    cached.reset();
 }
 
 } // namespace huecast

@@ -108,6 +108,9 @@ std::vector<CommandLineCase> allCases() {
         refused({"Config", "--json"}, selectCommand),
         refused({"--version", "--json"}, versionNotAlone),
         refused({"--version", "config"}, versionNotAlone),
+        refused({"--standby", "--version"}, standbyNotAlone),
+        refused({"--standby", "probe", "a.exr", "--json"}, standbyNotAlone),
+        refused({"probe", "a.exr", "--json", "--standby", "x"}, unknownProbeOption),
         refused({"version"}, selectCommand),
         refused({"-v"}, selectCommand),
         refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--colorspace", "x"},
@@ -245,6 +248,12 @@ std::vector<CommandLineCase> allCases() {
                      o.config = "ocio://default";
                  }),
         accepted({"--version"}, [](Options& o) { o.command = Command::version; }),
+        accepted({"--standby"}, [](Options& o) { o.command = Command::standby; }),
+        accepted({"--standby", "--error-detail"},
+                 [](Options& o) {
+                     o.command = Command::standby;
+                     o.errorDetail = true;
+                 }),
         accepted({"probe", "a.exr", "--config", "c.ocio", "--json"},
                  [](Options& o) {
                      o.command = Command::probe;

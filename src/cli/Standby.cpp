@@ -1,0 +1,57 @@
+// What the spare does ahead is only what a cold run of any job would do the same way: a job that
+// names its own configuration still loads it, and the job's CPUs and memory are read when it
+// starts (cli/Entry).
+#include "cli/Standby.h"
+
+#include "cli/Options.h"
+#include "cli/ThreadPools.h"
+#include "color/ColorProcessor.h"
+#include "core/DescriptorLine.h"
+#include "core/Error.h"
+#include "core/JsonStringArray.h"
+
+#include <OpenImageIO/imageio.h>
+
+#include <memory>
+
+namespace OCIO = OCIO_NAMESPACE;
+
+namespace huecast {
+
+Readied readyForJob() {
+    sizeThreadPools();
+    // The catalogue is built on first use; asking for the formats builds it now. No reader is
+    // made: OpenEXR's pool would start with the spare's CPUs, not the job's.
+    (void)OIIO::get_string_attribute("extension_list");
+    Readied readied{Options{}.config, nullptr};
+    try {
+        readied.config = OCIO::Config::CreateFromFile(readied.configName.c_str());
+    } catch (const OCIO::Exception&) {
+        readied.config = nullptr;
+        return readied;
+    }
+    // The processor a job without colour options most often needs: ACEScg plates through the
+    // default display and view. The configuration's processor cache hands the job this same
+    // processor for the same transform; any other transform is built as in a cold run.
+    const Options defaults;
+    try {
+        (void)buildColorProcessor(readied.config, "ACEScg",
+                                  {defaults.display, defaults.view, {}, {}, {}});
+    } catch (const OCIO::Exception&) {
+        // a configuration without them: the job reports what it needs
+    }
+    return readied;
+}
+
+bool readJobWords(std::vector<std::string>& words) {
+    const std::optional<std::string> line = readDescriptorLine(0);
+    if (!line)
+        return false;
+    std::optional<std::vector<std::string>> parsed = parseJsonStringArray(*line);
+    if (!parsed || parsed->empty())
+        throw Error(failures::notAJobLine).withOption("--standby", *line);
+    words = std::move(*parsed);
+    return true;
+}
+
+} // namespace huecast

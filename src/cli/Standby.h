@@ -1,0 +1,27 @@
+// A spare process: everything a job does not choose is done ahead, then the job is read from
+// standard input and run as if its words had been the command line.
+#pragma once
+
+#include <OpenColorIO/OpenColorIO.h>
+
+#include <string>
+#include <vector>
+
+namespace huecast {
+
+// What a spare readied before its job: the default configuration (null when it did not load; the
+// job then loads it itself and reports the failure as a cold run would).
+struct Readied {
+    std::string configName;
+    OCIO_NAMESPACE::ConstConfigRcPtr config;
+};
+
+// Loads what every job shares: the libraries' thread pools and OpenImageIO's plugin catalogue, and
+// the default configuration.
+Readied readyForJob();
+
+// The job's words from one line of standard input, a JSON array of strings; none when the input
+// ends first. Throws bad_arguments for anything else, including an empty array.
+bool readJobWords(std::vector<std::string>& words);
+
+} // namespace huecast

@@ -1,0 +1,321 @@
+// --standby: a job handed to a waiting spare writes the same bytes, lines, files and status as
+// the same job started on its own; a spare that gets no job, a line that is no job, or a signal
+// ends quietly or with its one line; waiting costs no CPU; and the job obeys the memory limit of
+// when it starts, not of when the spare did.
+#include "ChildProcess.h"
+#include "Fixtures.h"
+#include "NoiseSequence.h"
+#include "RunProcess.h"
+#include "TempDir.h"
+#include "TestCgroup.h"
+
+#include "core/JsonQuote.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace huecast {
+namespace {
+
+using test::ChildProcess;
+using test::ChildSpec;
+using test::Clock;
+using test::errorLine;
+using test::ProcessOptions;
+using test::ProcessResult;
+using test::runHuecast;
+using test::TempDir;
+using test::TestCgroup;
+using test::Wire;
+
+constexpr uint64_t mib = 1024 * 1024;
+
+std::string jobLine(const std::vector<std::string>& args) {
+    std::string line = "[";
+    for (const std::string& word : args)
+        line += (line.size() > 1 ? "," : "") + jsonQuote(word);
+    return line + "]\n";
+}
+
+// Every file below directory with its bytes; OpenEXR files without their time stamp.
+std::map<std::string, std::string> filesIn(const fs::path& directory) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(directory))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), directory).string()] =
+                entry.path().extension() == ".exr" ? test::exrBytes(entry.path().string())
+                                                   : test::readBytes(entry.path().string());
+    return files;
+}
+
+// Inputs shared by the jobs; each run writes into a working directory of its own.
+class StandbyJobs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        inputs = std::make_unique<TempDir>();
+        test::writeNoiseSequence(
+            inputs->path(),
+            {.pattern = "plate.%04d.exr", .first = 1, .count = 2, .width = 64, .height = 36});
+        // A name that needs escapes in the job's line.
+        test::writeImage(path("a \"quoted\" \\ name é.exr"), test::rgbSpec(16, 8));
+    }
+    static void TearDownTestSuite() { inputs.reset(); }
+    static std::string path(const std::string& name) { return (*inputs / name).string(); }
+
+    struct Run {
+        ProcessResult result;
+        std::map<std::string, std::string> files;
+    };
+    static Run run(const std::vector<std::string>& args, const std::string& input, bool spare) {
+        const TempDir work;
+        ProcessOptions options;
+        options.input = spare ? jobLine(args) + input : input;
+        options.extraPipe = true;
+        options.workingDirectory = work.path().string();
+        Run r{runHuecast(spare ? std::vector<std::string>{"--standby"} : args, options), {}};
+        r.files = filesIn(work.path());
+        return r;
+    }
+
+    static std::unique_ptr<TempDir> inputs;
+};
+
+std::unique_ptr<TempDir> StandbyJobs::inputs;
+
+TEST_F(StandbyJobs, MatchCold) {
+    const std::string sequence = path("plate.%04d.exr");
+    // Two 8x4 frames of planar float RGB.
+    std::string frames(2 * 8 * 4 * 3 * sizeof(float), '\0');
+    for (size_t i = 0; i < frames.size() / sizeof(float); ++i) {
+        const float value = static_cast<float>(i % 97) / 96.0f;
+        std::memcpy(frames.data() + i * sizeof(float), &value, sizeof value);
+    }
+    // The noise plates carry no colour-space hint.
+    const std::vector<std::string> yuv{"convert",   "--input", sequence,        "--src", "ACEScg",
+                                       "--out-yuv", "-",       "--progress-fd", "3"};
+    const auto with = [](std::vector<std::string> args, const std::vector<std::string>& more) {
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+    } jobs[] = {
+        {"probe of a file", {"probe", path("plate.0001.exr"), "--json"}, "", 0},
+        {"probe of a quoted name", {"probe", path("a \"quoted\" \\ name é.exr"), "--json"}, "", 0},
+        {"probe of a sequence",
+         {"probe", sequence, "--json", "--first", "1", "--last", "2"},
+         "",
+         0},
+        {"probe of a list",
+         {"probe", "--inputs-from", "-", "--json"},
+         sequence + "\n" + path("missing.exr") + "\n" + path("plate.0002.exr") + "\n",
+         3},
+        {"config", {"config", "--json"}, "", 0},
+        {"config with its own", {"config", "--json", "--config", "ocio://cg-config-latest"}, "", 0},
+        {"config check", {"config", "--json", "--check", "--colorspace", "ACEScg"}, "", 0},
+        {"version", {"--version"}, "", 0},
+        {"YUV 8-bit", yuv, "", 0},
+        {"YUV 10-bit", with(yuv, {"--yuv-format", "yuv420p10le"}), "", 0},
+        {"YUV with its own display and view",
+         with(yuv,
+              {"--display", "Rec.2100-PQ - Display", "--view", "ACES 2.0 - HDR 1000 nits (P3 D65)",
+               "--yuv-format", "p010le", "--size", "32x18"}),
+         "", 0},
+        {"OpenEXR files",
+         {"convert", "--input", sequence, "--src", "ACEScg", "--out-float", "out", "--progress-fd",
+          "3"},
+         "",
+         0},
+        {"standard-input frames",
+         {"convert", "--stdin-float", "8x4", "--frames", "2", "--src", "ACEScg", "--out-yuv", "-",
+          "--progress-fd", "3"},
+         frames,
+         0},
+        {"bad arguments", {"convert", "--input", sequence}, "", 2},
+        {"bad arguments in detail", {"convert", "--error-detail", "--input", sequence}, "", 2},
+        {"input error", {"probe", path("missing.exr"), "--json", "--error-detail"}, "", 3},
+        {"colour error", {"config", "--json", "--config", path("missing.ocio")}, "", 4},
+        {"unknown source",
+         {"convert", "--stdin-float", "8x4", "--frames", "1", "--out-yuv", "-"},
+         frames,
+         5},
+    };
+    for (const auto& job : jobs) {
+        SCOPED_TRACE(job.name);
+        const Run cold = run(job.args, job.input, false);
+        const Run spare = run(job.args, job.input, true);
+        EXPECT_EQ(cold.result.status, job.status) << cold.result.err;
+        EXPECT_EQ(spare.result.status, cold.result.status);
+        EXPECT_EQ(spare.result.signal, 0);
+        EXPECT_TRUE(spare.result.out == cold.result.out) << "standard output differs";
+        EXPECT_EQ(spare.result.err, cold.result.err);
+        EXPECT_EQ(spare.result.extra, cold.result.extra) << "progress lines";
+        EXPECT_TRUE(spare.files == cold.files) << "files differ";
+    }
+}
+
+// What a spare does without a job.
+TEST(Standby, EndsQuietlyOrWithItsLineWithoutAJob) {
+    const std::string notAJob =
+        errorLine("bad_arguments", "Specify the job as a JSON array of strings.");
+    const struct {
+        std::string input;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"", 0, ""},
+        {"\n", 2, notAJob},
+        {"[]\n", 2, notAJob},
+        {"[\"--version\"\n", 2, notAJob},
+        {"[\"--version\",]\n", 2, notAJob},
+        {"[\"--version\"] x\n", 2, notAJob},
+        {"{\"args\":[\"--version\"]}\n", 2, notAJob},
+        {"[\"--version\", 1]\n", 2, notAJob},
+        {"[\"probe\", \"a\\u0000b\", \"--json\"]\n", 2, notAJob},
+        {"[\"--standby\"]\n", 2, notAJob},
+        // The job's own --error-detail details the job's refusal.
+        {"[\"--error-detail\", \"--standby\"]\n", 2,
+         notAJob.substr(0, notAJob.size() - 2) + ",\"detail\":{\"option\":\"--standby\"}}\n"},
+        {"[\"--version\", \"--standby\"]\n", 2, errorLine("bad_arguments", "Use --version alone.")},
+        // The words are the job's, escapes and all: a word it does not know is refused as such.
+        {"[\"\\u0070robe\"]\n", 2, errorLine("bad_arguments", "Specify an input file.")},
+        {"[\"pr\\ud83d\\ude00obe\"]\n", 2,
+         errorLine("bad_arguments", "Select probe, convert or config.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        ProcessOptions options;
+        options.input = c.input;
+        const ProcessResult r = runHuecast({"--standby"}, options);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+    // The spare's own --error-detail details its refusal of the line.
+    ProcessOptions options;
+    options.input = "[1]\n";
+    const ProcessResult detailed = runHuecast({"--standby", "--error-detail"}, options);
+    EXPECT_EQ(detailed.status, 2);
+    EXPECT_EQ(detailed.err, notAJob.substr(0, notAJob.size() - 2) +
+                                ",\"detail\":{\"option\":\"--standby\",\"value\":\"[1]\"}}\n");
+    EXPECT_EQ(runHuecast({"--standby", "probe"}).err,
+              errorLine("bad_arguments", "Use --standby alone."));
+}
+
+// A waiting spare: its CPU time, in clock ticks, from /proc/PID/stat (utime + stime).
+long cpuTicks(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind(')');
+    if (end == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            utime = std::stol(field);
+        if (i == 15)
+            stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+// Returns once the spare's CPU time stops growing: it has readied and waits.
+void waitUntilReady(pid_t pid) {
+    const auto giveUp = Clock::now() + std::chrono::seconds(60);
+    long last = -2;
+    for (long now = cpuTicks(pid); now != last && Clock::now() < giveUp; now = cpuTicks(pid)) {
+        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+}
+
+ChildSpec spareSpec(const std::string& cgroupProcesses = {}) {
+    ChildSpec spec{{test::huecastBinary(), "--standby"}, {}, {}, false, {}, cgroupProcesses, {}};
+    for (Wire& wire : spec.fds)
+        wire.kind = Wire::Kind::pipe;
+    spec.fds[3].kind = Wire::Kind::inherited;
+    return spec;
+}
+
+TEST(Standby, WaitsWithoutCpuAndEndsQuietlyOnATerminationSignal) {
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        ChildProcess spare(spareSpec());
+        waitUntilReady(spare.pid());
+        if (signalNumber == SIGTERM) {
+            const long before = cpuTicks(spare.pid());
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            EXPECT_EQ(cpuTicks(spare.pid()), before) << "clock ticks used while waiting";
+        }
+        spare.signal(signalNumber);
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        spare.pump(deadline);
+        const int status = spare.wait(deadline);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+        EXPECT_EQ(spare.output(1), "");
+        EXPECT_EQ(spare.output(2), "");
+    }
+}
+
+// A spare whose group's memory limit is lowered while it waits: its job is sized by the lower
+// limit. A frame of 8000x8000 floats (768 MB) fits no 256 MiB, so the job refuses it before
+// reading it, where without the limit it reads and finds the frame incomplete.
+TEST(Standby, JobObeysAMemoryLimitSetWhileItsSpareWaited) {
+    const std::vector<std::string> job{"convert",       "--src",     "ACEScg",   "--out-yuv", "-",
+                                       "--stdin-float", "8000x8000", "--frames", "1"};
+    const auto runInGroup = [&](bool lower) -> std::optional<ProcessResult> {
+        const TestCgroup group("memory");
+        if (!group.made())
+            return std::nullopt;
+        ChildProcess spare(spareSpec(group.processesFile()));
+        waitUntilReady(spare.pid());
+        if (lower) {
+            const uint64_t held = group.currentMemory().value_or(0);
+            EXPECT_TRUE(group.limitMemory(held + 256 * mib));
+        }
+        spare.feed(jobLine(job));
+        spare.closeInputWhenFed();
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        spare.pump(deadline);
+        ProcessResult r;
+        const int status = spare.wait(deadline);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = spare.output(1);
+        r.err = spare.output(2);
+        return r;
+    };
+    const std::optional<ProcessResult> free = runInGroup(false);
+    if (!free)
+        GTEST_SKIP() << TestCgroup("memory").why();
+    const std::string incomplete = errorLine("input_error", "The float frame is incomplete.");
+    if (free->err != incomplete)
+        GTEST_SKIP() << "this machine cannot hold the frame without a limit: " << free->err;
+    const std::optional<ProcessResult> lowered = runInGroup(true);
+    ASSERT_TRUE(lowered);
+    EXPECT_EQ(lowered->status, 3);
+    EXPECT_EQ(lowered->err, errorLine("input_error", "Cannot allocate the input frame."));
+    EXPECT_EQ(lowered->out, "");
+}
+
+} // namespace
+} // namespace huecast
