@@ -1,5 +1,7 @@
 // The JSON Schemas in schemas/ against the binary's real probe, error and progress lines, checked
 // by an independent draft 2020-12 validator (python3-jsonschema); and proof that they can fail.
+#include "core/Failures.h"
+
 #include "Fixtures.h"
 #include "RunProcess.h"
 #include "SchemaVerdicts.h"
@@ -203,6 +205,15 @@ TEST(SchemaBlackbox, ErrorLinesOfEveryCodeAreValid) {
 }
 
 // Each answer of a list is a probe line or an error line, each valid against its schema.
+// The schema lists every message: a failure added to the table and not to the schema would give
+// lines an application checking them refuses.
+TEST(SchemaBlackbox, EveryLineOfTheFailureTableIsValid) {
+    std::vector<std::string> lines;
+    for (const Failure* failure : failures::all)
+        lines.emplace_back(failure->line);
+    expectAllValid("error", lines);
+}
+
 TEST(SchemaBlackbox, InputListAnswersAreValid) {
     TempDir dir;
     const std::string image = (dir / "plain.exr").string();
