@@ -32,9 +32,11 @@ void checkAccepted(const Options& options) {
     require(options.command == Command::probe || !options.detail);
     require(options.command == Command::convert ||
             (options.looks.empty() && options.yuvFormat == YuvFormat::yuv420p));
-    if (options.command == Command::version) {
+    // --version and --standby stand alone but for --error-detail.
+    if (options.command == Command::version || options.command == Command::standby) {
         Options alone;
-        alone.command = Command::version;
+        alone.command = options.command;
+        alone.errorDetail = options.errorDetail;
         require(options == alone);
         return;
     }
