@@ -6,26 +6,15 @@ Used by config_reader.py, which builds the rest of the line.
 """
 
 import json
-import re
 import sys
 
 import PyOpenColorIO as OCIO
 
+from display_signal import view_video_signal
+
 # What huecast loads without --config, and the display it prefers when the configuration has it.
 HUECAST_CONFIG = "ocio://studio-config-latest"
 HUECAST_DISPLAY = "Rec.1886 Rec.709 - Display"
-
-# The Color Interop Forum's display ids ("pq_rec2020_display") in ffmpeg's names.
-TRANSFERS = {
-    "srgb": "iec61966-2-1",
-    "g22": "gamma22",
-    "g24": "bt709",
-    "pq": "smpte2084",
-    "hlg": "arib-std-b67",
-    "lin": "linear",
-}
-PRIMARIES = {"rec709": "bt709", "rec2020": "bt2020", "p3d65": "smpte432", "p3dci": "smpte431"}
-
 
 def menu_order(active, every):
     """The active names in the library's order, then the others in declaration order."""
@@ -42,24 +31,15 @@ def declared_views(config, display):
 
 
 def view_signal(config, display, view):
-    """(primaries, transfer, matrix) of a video stream of the view, None when no video stream
-    carries its colour space, or the string "broken" when it names none."""
-    name = config.getResolvedDisplayViewColorSpaceName(display, view)
-    if not name:
+    """(primaries, transfer, matrix) of a video stream of the view, measured from its colour
+    space (display_signal.py), None when no video stream carries it, or "broken" when the view
+    names no colour space."""
+    if not config.getResolvedDisplayViewColorSpaceName(display, view):
         return "broken"
-    space = config.getColorSpace(name)
-    if (
-        space is None
-        or space.getReferenceSpaceType() != OCIO.REFERENCE_SPACE_DISPLAY
-        or space.isData()
-        or space.getEncoding() not in ("", "sdr-video", "hdr-video")
-    ):
+    signal = view_video_signal(config, display, view)
+    if signal is None:
         return None
-    interop = space.getInteropID().rsplit(":", 1)[-1]
-    parts = re.fullmatch(r"([a-z0-9]+)_([a-z0-9]+)_display", interop)
-    transfer, primaries = parts.groups() if parts else (None, None)
-    primaries = PRIMARIES.get(primaries)
-    return primaries, TRANSFERS.get(transfer), "bt2020nc" if primaries == "bt2020" else "bt709"
+    return signal["primaries"], signal["transfer"], signal["matrix"]
 
 
 def stream_signals(config, display, view):

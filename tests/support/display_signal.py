@@ -131,11 +131,15 @@ def measured_transfer(xyz):
 
 
 def video_signal(config, display):
-    """What a 10-bit YUV stream of the display's default view carries, or None when no video
-    stream can: the view's colour space must be display-referred, not data, and not encoded as
-    anything but SDR or HDR video (no encoding says nothing against it). Primaries and transfer
-    are measured (None where no standard fits) and reported where the space declares itself."""
-    view = config.getDefaultView(display)
+    """What a 10-bit YUV stream of the display's default view carries."""
+    return view_video_signal(config, display, config.getDefaultView(display))
+
+
+def view_video_signal(config, display, view):
+    """What a 10-bit YUV stream of the display's view carries, or None when no video stream
+    can: the view's colour space must be display-referred, not data, and not encoded as anything
+    but SDR or HDR video (no encoding says nothing against it). Primaries and transfer are
+    measured (None where no standard fits) and reported where the space declares itself."""
     name = config.getResolvedDisplayViewColorSpaceName(display, view)
     space = config.getColorSpace(name)
     if (
