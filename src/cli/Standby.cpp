@@ -10,6 +10,7 @@
 #include "core/Error.h"
 #include "core/JsonStringArray.h"
 
+#include <OpenImageIO/color.h>
 #include <OpenImageIO/imageio.h>
 
 #include <memory>
@@ -23,6 +24,9 @@ Readied readyForJob() {
     // The catalogue is built on first use; asking for the formats builds it now. No reader is
     // made: OpenEXR's pool would start with the spare's CPUs, not the job's.
     (void)OIIO::get_string_attribute("extension_list");
+    // The first image opened asks the image library for its own colour configuration, which it
+    // parses once per process.
+    (void)OIIO::ColorConfig::default_colorconfig();
     Readied readied{Options{}.config, nullptr};
     try {
         readied.config = OCIO::Config::CreateFromFile(readied.configName.c_str());
