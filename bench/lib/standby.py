@@ -38,6 +38,18 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])  # utime, stime
 
 
+def cpu_seconds(pid):
+    """CPU time of all the process's threads, living ones only, from the scheduler's nanoseconds."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
+                total += int(stat.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total / 1e9
+
+
 def resident_kib(pid):
     with open(f"/proc/{pid}/status") as status:
         for line in status:
@@ -105,12 +117,15 @@ def spare(binary, until, args):
     proc = start([binary, "--standby"], until, write_end)
     os.close(write_end)
     wait_until_ready(proc.pid)
+    readied = cpu_seconds(proc.pid)
     handed = time.perf_counter()
     proc.stdin.write((json.dumps(job_args(args, write_end)) + "\n").encode())
     proc.stdin.close()
     done = wait_for(proc, until, read_end)
+    # Read before the process is reaped; at "exit" it is gone, and so is its CPU time.
+    used = cpu_seconds(proc.pid) - readied if until != "exit" else float("nan")
     finish(proc, read_end)
-    return done - handed
+    return done - handed, used
 
 
 def waiting_cost(binary):
@@ -134,17 +149,24 @@ def waiting_cost(binary):
 def main(argv):
     binary, rounds = argv[0], int(argv[1])
     table = rows(argv[2:])
-    times = {(label, kind): [] for label, _, _ in table for kind in ("cold", "standby")}
+    times = {(label, kind): [] for label, _, _ in table for kind in ("cold", "standby", "cpu")}
     for _ in range(rounds):
         for label, until, args in table:
             times[(label, "cold")].append(cold(binary, until, args))
-            times[(label, "standby")].append(spare(binary, until, args))
-    print(f"| median of {rounds}, seconds from handing over the job | cold | standby | standby / cold |")
-    print("|---|---|---|---|")
+            wall, used = spare(binary, until, args)
+            times[(label, "standby")].append(wall)
+            times[(label, "cpu")].append(used)
+    cpus = len(os.sched_getaffinity(0))
+    # A job that keeps every CPU busy can end no sooner than its CPU time over the CPUs.
+    print(f"| median of {rounds}, seconds from handing over the job | cold | standby | standby / cold "
+          f"| standby job's CPU time | its CPU time / {cpus} CPUs |")
+    print("|---|---|---|---|---|---|")
     for label, _, _ in table:
         c = statistics.median(times[(label, "cold")])
         s = statistics.median(times[(label, "standby")])
-        print(f"| {label} | {c:.3f} | {s:.3f} | {s / c:.2f} |")
+        u = statistics.median(times[(label, "cpu")])
+        used = "– | –" if u != u else f"{u:.3f} | {u / cpus:.3f}"
+        print(f"| {label} | {c:.3f} | {s:.3f} | {s / c:.2f} | {used} |")
     print()
     rss, threads, ticks, version_peak = waiting_cost(binary)
     print("| a waiting spare | |")
