@@ -73,6 +73,9 @@ protected:
             {.pattern = "plate.%04d.exr", .first = 1, .count = 2, .width = 64, .height = 36});
         // A name that needs escapes in the job's line.
         test::writeImage(path("a \"quoted\" \\ name é.exr"), test::rgbSpec(16, 8));
+        // The image library names a PNG's colour space through its own colour configuration,
+        // which a spare readies from the environment ahead of the job.
+        test::writeImage(path("hinted.png"), test::rgbSpec(16, 8, OIIO::TypeDesc::UINT8));
     }
     static void TearDownTestSuite() { inputs.reset(); }
     static std::string path(const std::string& name) { return (*inputs / name).string(); }
@@ -81,9 +84,11 @@ protected:
         ProcessResult result;
         std::map<std::string, std::string> files;
     };
-    static Run run(const std::vector<std::string>& args, const std::string& input, bool spare) {
+    static Run run(const std::vector<std::string>& args, const std::string& input,
+                   const std::vector<std::string>& environment, bool spare) {
         const TempDir work;
         ProcessOptions options;
+        options.environment = environment;
         options.input = spare ? jobLine(args) + input : input;
         options.extraPipe = true;
         options.workingDirectory = work.path().string();
@@ -117,6 +122,7 @@ TEST_F(StandbyJobs, MatchCold) {
         std::vector<std::string> args;
         std::string input;
         int status;
+        std::vector<std::string> environment{};
     } jobs[] = {
         {"probe of a file", {"probe", path("plate.0001.exr"), "--json"}, "", 0},
         {"probe of a quoted name", {"probe", path("a \"quoted\" \\ name é.exr"), "--json"}, "", 0},
@@ -128,6 +134,22 @@ TEST_F(StandbyJobs, MatchCold) {
          {"probe", "--inputs-from", "-", "--json"},
          sequence + "\n" + path("missing.exr") + "\n" + path("plate.0002.exr") + "\n",
          3},
+        {"probe of a hinted file", {"probe", path("hinted.png"), "--json"}, "", 0},
+        {"probe of a hinted file, the image library's configuration another",
+         {"probe", path("hinted.png"), "--json"},
+         "",
+         0,
+         {"OCIO=ocio://studio-config-latest"}},
+        {"probe of a hinted file, the image library's configuration missing",
+         {"probe", path("hinted.png"), "--json"},
+         "",
+         0,
+         {"OCIO=" + path("missing.ocio")}},
+        {"convert of a hinted file, the image library's configuration missing",
+         {"convert", "--input", path("hinted.png"), "--out-yuv", "-"},
+         "",
+         0,
+         {"OCIO=" + path("missing.ocio")}},
         {"config", {"config", "--json"}, "", 0},
         {"config with its own", {"config", "--json", "--config", "ocio://cg-config-latest"}, "", 0},
         {"config check", {"config", "--json", "--check", "--colorspace", "ACEScg"}, "", 0},
@@ -160,8 +182,8 @@ TEST_F(StandbyJobs, MatchCold) {
     };
     for (const auto& job : jobs) {
         SCOPED_TRACE(job.name);
-        const Run cold = run(job.args, job.input, false);
-        const Run spare = run(job.args, job.input, true);
+        const Run cold = run(job.args, job.input, job.environment, false);
+        const Run spare = run(job.args, job.input, job.environment, true);
         EXPECT_EQ(cold.result.status, job.status) << cold.result.err;
         EXPECT_EQ(spare.result.status, cold.result.status);
         EXPECT_EQ(spare.result.signal, 0);
