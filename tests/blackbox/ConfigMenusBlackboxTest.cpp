@@ -6,6 +6,7 @@
 #include "Fixtures.h"
 #include "RunProcess.h"
 #include "TempDir.h"
+#include "VideoTools.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,14 +117,6 @@ std::string menus(const std::vector<std::string>& args) {
     return toolOutput(argv);
 }
 
-std::vector<std::string> words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> all;
-    for (std::string word; in >> word;)
-        all.push_back(word);
-    return all;
-}
-
 // One frame of planar float G, B, R, scene values from deep shadow to highlights.
 std::string sceneFrame(int width, int height) {
     std::mt19937 random(3);
@@ -204,7 +196,7 @@ TEST(ConfigMenus, TenBitSignalsAreOfferedWhereConvertAcceptsThem) {
             } else {
                 ++offered;
                 EXPECT_EQ(run.status, 0) << run.err;
-                EXPECT_EQ(words(tags).size(), 5u) << tags;
+                EXPECT_EQ(test::words(tags).size(), 5u) << tags;
             }
         }
     }
@@ -215,15 +207,7 @@ TEST(ConfigMenus, TenBitSignalsAreOfferedWhereConvertAcceptsThem) {
 
 // ffprobe's reading of the tags, in the order the signal helper prints them.
 std::string probedTags(const std::string& movie) {
-    const std::string out =
-        toolOutput({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                    "stream=color_primaries,color_transfer,color_space,color_range,chroma_location",
-                    "-of", "default=noprint_wrappers=1", movie});
-    std::map<std::string, std::string> fields;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (const size_t equals = line.find('='); equals != std::string::npos)
-            fields[line.substr(0, equals)] = line.substr(equals + 1);
+    std::map<std::string, std::string> fields = test::probeStream(movie);
     return fields["color_primaries"] + " " + fields["color_transfer"] + " " +
            fields["color_space"] + " " + fields["color_range"] + " " + fields["chroma_location"];
 }
@@ -252,7 +236,7 @@ TEST(ConfigMenus, StreamSignalsReadBackFromRealEncodes) {
     for (const EncodeCase& c : cases) {
         SCOPED_TRACE(c.display + " / " + c.view + " " + c.format);
         const std::string tags = menus({"signal", line, c.display, c.view, c.format});
-        const std::vector<std::string> t = words(tags);
+        const std::vector<std::string> t = test::words(tags);
         ASSERT_EQ(t.size(), 5u) << tags;
         const ProcessResult run = runHuecast({"convert", "--stdin-float", "64x36", "--frames", "1",
                                               "--src", "ACEScg", "--display", c.display, "--view",
