@@ -1,11 +1,16 @@
 // Argument vectors, split from the input at NUL bytes, through the command-line parser. Every
 // refusal must be a bad_arguments Error, and every accepted command line a runnable one.
 #include "cli/CommandLine.h"
+#include "config/ConfigRequest.h"
+#include "convert/ConvertRequest.h"
 #include "core/Error.h"
+#include "probe/ProbeRequest.h"
 
+#include <any>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,41 +28,47 @@ void require(bool holds) {
 
 bool positive(const FrameSize& size) { return size.width > 0 && size.height > 0; }
 
-void checkAccepted(const Options& options) {
-    require(options.firstFrame.has_value() == options.lastFrame.has_value());
-    require(!options.firstFrame || *options.firstFrame <= *options.lastFrame);
-    require(options.progressFd == -1 || options.progressFd > 0);
-    // Only the options of the command itself are set.
-    require(options.command == Command::config || (options.colorSpace.empty() && !options.check));
-    require(options.command == Command::probe || !options.detail);
-    require(options.command == Command::convert ||
-            (options.looks.empty() && options.yuvFormat == YuvFormat::yuv420p));
-    // --version and --standby stand alone but for --error-detail.
-    if (options.command == Command::version || options.command == Command::standby) {
-        Options alone;
-        alone.command = options.command;
-        alone.errorDetail = options.errorDetail;
-        require(options == alone);
+void checkRange(const std::optional<int32_t>& first, const std::optional<int32_t>& last) {
+    require(first.has_value() == last.has_value());
+    require(!first || *first <= *last);
+}
+
+void checkConvert(const ConvertRequest& r) {
+    checkRange(r.input.firstFrame, r.input.lastFrame);
+    require(r.progressFd == -1 || r.progressFd > 0);
+    require(r.input.path.empty() == r.input.stdinSize.has_value());
+    require(!r.input.stdinSize || (positive(*r.input.stdinSize) && r.input.stdinFrames > 0));
+    require(r.input.stdinSize || r.input.stdinFrames == 0);
+    require(r.output.floatDirectory.empty() || r.output.yuvFormat == YuvFormat::yuv420p);
+    require(!r.outputSize || positive(*r.outputSize));
+    require(!(r.output.floatDirectory.empty() && r.progressFd == 1));
+    require(r.display.cccid.empty() || !r.display.lookFile.empty());
+}
+
+// words: the line without --error-detail.
+void checkAccepted(const CommandLine& line, size_t words) {
+    // --version and --standby stand alone but for --error-detail, and carry no job.
+    if (line.kind != LineKind::job) {
+        require(words == 1 && line.job.run == nullptr && !line.job.request.has_value());
         return;
     }
-    if (options.command == Command::probe) {
+    require(line.job.run != nullptr);
+    const std::any& request = line.job.request;
+    if (const auto* probe = std::any_cast<ProbeRequest>(&request)) {
+        checkRange(probe->firstFrame, probe->lastFrame);
         // One input, or a list of inputs and none of its own.
-        require(options.inputsFrom.empty() || options.inputPath.empty());
+        require(probe->inputsFrom.empty() || probe->input.empty());
+        require(line.job.config == probe->config);
         return;
     }
-    require(options.inputsFrom.empty());
-    if (options.command == Command::config) {
-        require(options.inputPath.empty() && !options.firstFrame && !options.stdinSize);
+    if (const auto* config = std::any_cast<ConfigRequest>(&request)) {
+        require(line.job.config == config->config);
         return;
     }
-    require(options.inputPath.empty() == options.stdinSize.has_value());
-    require(!options.stdinSize || (positive(*options.stdinSize) && options.frameCount > 0));
-    require(options.stdinSize || options.frameCount == 0);
-    require(options.outYuv != !options.outFloatDir.empty());
-    require(options.outYuv || options.yuvFormat == YuvFormat::yuv420p);
-    require(!options.outputSize || positive(*options.outputSize));
-    require(!(options.outYuv && options.progressFd == 1));
-    require(options.cccid.empty() || !options.lookFile.empty());
+    const auto* convert = std::any_cast<ConvertRequest>(&request);
+    require(convert != nullptr);
+    require(line.job.config == convert->config);
+    checkConvert(*convert);
 }
 
 } // namespace
@@ -71,13 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         words.emplace_back(text + start, end - start);
         start = end + 1;
     }
-    std::vector<const char*> argv;
-    for (const std::string& word : words)
-        argv.push_back(word.c_str());
-    argv.push_back(nullptr);
-
+    const CommandWords line = commandWords(std::vector(words.begin() + 1, words.end()));
     try {
-        checkAccepted(parseCommandLine(static_cast<int>(words.size()), argv.data()));
+        checkAccepted(parseCommandLine(line), line.words.size());
     } catch (const Error& e) {
         require(e.status == 2 && std::strcmp(e.code, "bad_arguments") == 0);
     }

@@ -1,19 +1,37 @@
-// The command line parser and the parsers for its values.
+// The command line: huecast's own words (--version, --standby, --error-detail) and the command
+// table's job for the rest.
 #pragma once
 
-#include "cli/Options.h"
+#include "cli/Commands.h"
 
-#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace huecast {
 
-Options parseCommandLine(int argc, const char* const* argv);
-// Whether the error line is to carry its detail: true when --error-detail stands anywhere, so
-// that even a line the parser refuses before reaching it gets one.
-bool wantsErrorDetail(int argc, const char* const* argv);
-int32_t parseInteger(const std::string& text);
-FrameSize parseFrameSize(const std::string& text);
-bool isWritableDescriptor(int descriptor);
+// A command line's words after the program name, with --error-detail taken out: it counts
+// wherever it stands, even after the word at fault, and on a line the parser refuses.
+struct CommandWords {
+    std::vector<std::string> words;
+    int errorDetailCount = 0;
+
+    bool errorDetail() const { return errorDetailCount > 0; }
+};
+
+CommandWords commandWords(std::vector<std::string> words);
+CommandWords commandWords(int argc, const char* const* argv);
+
+// version prints what this huecast is and offers; it loads no configuration. standby readies a
+// process for a job that it then reads from standard input.
+enum class LineKind { job, version, standby };
+
+struct CommandLine {
+    LineKind kind = LineKind::job;
+    bool errorDetail = false;
+    Job job; // for LineKind::job
+};
+
+// Throws bad_arguments for every line that cannot be run.
+CommandLine parseCommandLine(const CommandWords& words);
 
 } // namespace huecast

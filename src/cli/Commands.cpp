@@ -1,11 +1,15 @@
-// Each command takes only its own request, made here from the parsed line.
+// Each command takes only its own request, parsed against its own rows.
 #include "cli/Commands.h"
 
+#include "cli/OptionParser.h"
 #include "config/ConfigCommand.h"
+#include "config/ConfigOptions.h"
 #include "convert/ConvertDriver.h"
+#include "convert/ConvertOptions.h"
 #include "probe/ProbeCommand.h"
+#include "probe/ProbeOptions.h"
 
-#include <stdexcept>
+#include <array>
 
 namespace huecast {
 
@@ -13,43 +17,32 @@ namespace {
 
 using Config = OCIO_NAMESPACE::ConstConfigRcPtr;
 
-int probe(const Options& options, const Config& config) {
-    return runProbe({options.inputPath, options.inputsFrom, options.firstFrame, options.lastFrame,
-                     options.errorDetail, options.detail},
-                    config);
+template <class Request> using RunFunction = int (*)(const Request&, const Config&);
+
+template <class Request, const CommandOptions<Request>& (*options)(), RunFunction<Request> run>
+Job parseJob(std::span<const std::string> words) {
+    Request request = parseOptions(words, options());
+    std::string config = request.config;
+    return {
+        .config = std::move(config),
+        .request = std::move(request),
+        .run =
+            [](const std::any& parsed, const JobContext& context, const Config& loaded) {
+                Request withContext = std::any_cast<const Request&>(parsed);
+                withContext.job = context;
+                return run(withContext, loaded);
+            },
+    };
 }
 
-int convert(const Options& options, const Config& config) {
-    runConvert({{options.inputPath, options.firstFrame, options.lastFrame, options.layer,
-                 options.stdinSize, options.frameCount, options.srcColorSpace},
-                options.outputSize,
-                {options.display, options.view, options.lookFile, options.cccid, options.looks},
-                {options.outFloatDir, options.yuvFormat, options.dither},
-                options.progressFd},
-               config);
-    return 0;
-}
-
-int describeConfig(const Options& options, const Config& config) {
-    return runConfig({options.colorSpace, options.check}, config);
-}
+constexpr std::array commands{
+    CommandEntry{"probe", parseJob<ProbeRequest, probeOptions, runProbe>},
+    CommandEntry{"convert", parseJob<ConvertRequest, convertOptions, runConvert>},
+    CommandEntry{"config", parseJob<ConfigRequest, configOptions, runConfig>},
+};
 
 } // namespace
 
-const std::array<CommandEntry, 3>& commandTable() {
-    static constexpr std::array<CommandEntry, 3> table{
-        CommandEntry{Command::probe, "probe", probe},
-        CommandEntry{Command::convert, "convert", convert},
-        CommandEntry{Command::config, "config", describeConfig},
-    };
-    return table;
-}
-
-const CommandEntry& commandEntry(Command command) {
-    for (const CommandEntry& entry : commandTable())
-        if (entry.command == command)
-            return entry;
-    throw std::logic_error("a command without a row");
-}
+std::span<const CommandEntry> commandTable() { return commands; }
 
 } // namespace huecast

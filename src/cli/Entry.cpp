@@ -43,9 +43,9 @@ int reportCurrent(bool withDetail) {
 }
 
 // The configuration the job names, or the default; a failure to load it names the configuration.
-OCIO::ConstConfigRcPtr loadConfig(const Options& options) {
+OCIO::ConstConfigRcPtr loadConfig(const std::string& name) {
     try {
-        return OCIO::Config::CreateFromFile(options.config.c_str());
+        return OCIO::Config::CreateFromFile(name.c_str());
     } catch (const OCIO::Exception& e) {
         throw Error(failures::colorConfigFailure).withItem("config").withLibrary(e.what());
     }
@@ -53,20 +53,23 @@ OCIO::ConstConfigRcPtr loadConfig(const Options& options) {
 
 // Everything after the command line is parsed and the standard streams are isolated. readied: the
 // default configuration a spare loaded, or null.
-int runJob(const Options& options, const Readied* readied) {
+int runJob(const CommandLine& line, const Readied* readied) {
     // The version line needs neither a thread pool nor the memory allowance.
-    if (options.command == Command::version) {
+    if (line.kind == LineKind::version) {
         writeOutputLine(versionLine());
         return 0;
     }
-    sizeThreadPools();
-    // What the process may still take is read once, before the run takes any of it.
-    (void)memoryAllowance();
+    // What the job may use is read once, when it begins: a spare's limits may have changed while
+    // it waited. The memory after the pools are sized, before the run takes any of it.
+    JobContext context{.cpus = usableCpus(), .errorDetail = line.errorDetail};
+    sizeThreadPools(context.cpus);
+    context.memoryBytes = memoryAllowance();
     OCIO::SetLoggingLevel(OCIO::LOGGING_LEVEL_NONE);
+    const Job& job = line.job;
     const OCIO::ConstConfigRcPtr config =
-        readied && readied->config && readied->configName == options.config ? readied->config
-                                                                            : loadConfig(options);
-    return commandEntry(options.command).run(options, config);
+        readied && readied->config && readied->configName == job.config ? readied->config
+                                                                        : loadConfig(job.config);
+    return job.run(job.request, context, config);
 }
 
 // Readies the process, waits for the job's line and runs the job with its own error line. A
@@ -77,21 +80,14 @@ int runStandby() {
     std::vector<std::string> words;
     if (!readJobWords(words))
         return 0;
-    std::vector<const char*> argv{"huecast"};
-    for (const std::string& word : words)
-        argv.push_back(word.c_str());
-    const int argc = static_cast<int>(argv.size());
+    const CommandWords job = commandWords(std::move(words));
     try {
-        const Options options = parseCommandLine(argc, argv.data());
-        if (options.command == Command::standby)
+        const CommandLine line = parseCommandLine(job);
+        if (line.kind == LineKind::standby)
             throw Error(failures::notAJobLine).withOption("--standby");
-        // The job's CPUs and memory are those of when it starts: the spare's limits may have
-        // changed while it waited.
-        rereadUsableCpus();
-        rereadMemoryAllowance();
-        return runJob(options, &readied);
+        return runJob(line, &readied);
     } catch (const std::exception&) {
-        return reportCurrent(wantsErrorDetail(argc, argv.data()));
+        return reportCurrent(job.errorDetail());
     }
 }
 
@@ -105,14 +101,17 @@ int runMain(int argc, const char* const* argv) {
     // termination signal still removes a half-written output file (or ends a waiting spare).
     installFatalSignalHandlers();
     installTerminationHandlers();
+    bool errorDetail = false;
     try {
-        const Options options = parseCommandLine(argc, argv);
+        const CommandWords words = commandWords(argc, argv);
+        errorDetail = words.errorDetail();
+        const CommandLine line = parseCommandLine(words);
         isolateStandardStreams();
-        if (options.command == Command::standby)
+        if (line.kind == LineKind::standby)
             return runStandby();
-        return runJob(options, nullptr);
+        return runJob(line, nullptr);
     } catch (const std::exception&) {
-        return reportCurrent(wantsErrorDetail(argc, argv));
+        return reportCurrent(errorDetail);
     }
 }
 

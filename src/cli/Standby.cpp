@@ -3,12 +3,13 @@
 // starts (cli/Entry).
 #include "cli/Standby.h"
 
-#include "cli/Options.h"
 #include "cli/ThreadPools.h"
 #include "color/ColorProcessor.h"
+#include "convert/ConvertDriver.h"
 #include "core/DescriptorLine.h"
 #include "core/Error.h"
 #include "core/JsonStringArray.h"
+#include "process/UsableCpus.h"
 
 #include <OpenImageIO/color.h>
 #include <OpenImageIO/imageio.h>
@@ -20,14 +21,15 @@ namespace OCIO = OCIO_NAMESPACE;
 namespace huecast {
 
 Readied readyForJob() {
-    sizeThreadPools();
+    sizeThreadPools(usableCpus());
     // The catalogue is built on first use; asking for the formats builds it now. No reader is
     // made: OpenEXR's pool would start with the spare's CPUs, not the job's.
     (void)OIIO::get_string_attribute("extension_list");
     // The first image opened asks the image library for its own colour configuration, which it
     // parses once per process.
     (void)OIIO::ColorConfig::default_colorconfig();
-    Readied readied{Options{}.config, nullptr};
+    const ConvertRequest defaults;
+    Readied readied{.configName = defaults.config, .config = nullptr, .processor = nullptr};
     try {
         readied.config = OCIO::Config::CreateFromFile(readied.configName.c_str());
     } catch (const OCIO::Exception&) {
@@ -35,12 +37,12 @@ Readied readyForJob() {
         return readied;
     }
     // The processor a job without colour options most often needs: ACEScg plates through the
-    // default display and view. The configuration's processor cache hands the job this same
-    // processor for the same transform; any other transform is built as in a cold run.
-    const Options defaults;
+    // display and view convert resolves for its default request. The configuration's processor
+    // cache hands the job this same processor for the same transform; any other transform is
+    // built as in a cold run.
     try {
-        (void)buildColorProcessor(readied.config, "ACEScg",
-                                  {defaults.display, defaults.view, {}, {}, {}});
+        readied.processor = buildColorProcessor(readied.config, "ACEScg",
+                                                resolvedDisplay(defaults, readied.config));
     } catch (const OCIO::Exception&) {
         // a configuration without them: the job reports what it needs
     }

@@ -10,14 +10,16 @@
 namespace huecast {
 
 // What a spare readied before its job: the default configuration (null when it did not load; the
-// job then loads it itself and reports the failure as a cold run would).
+// job then loads it itself and reports the failure as a cold run would), and the processor a
+// convert job without colour options shows ACEScg through (null when it could not be built).
 struct Readied {
     std::string configName;
     OCIO_NAMESPACE::ConstConfigRcPtr config;
+    OCIO_NAMESPACE::ConstCPUProcessorRcPtr processor;
 };
 
-// Loads what every job shares: the libraries' thread pools and OpenImageIO's plugin catalogue, and
-// the default configuration.
+// Loads what every job shares: the libraries' thread pools and OpenImageIO's plugin catalogue, the
+// default configuration and the processor of convert's default request.
 Readied readyForJob();
 
 // The job's words from one line of standard input, a JSON array of strings; none when the input

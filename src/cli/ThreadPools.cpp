@@ -2,8 +2,6 @@
 // CPUs, not as many as the machine has: more would only take turns on the same CPUs.
 #include "cli/ThreadPools.h"
 
-#include "process/UsableCpus.h"
-
 #include <OpenImageIO/imageio.h>
 #include <OpenImageIO/thread.h>
 
@@ -12,8 +10,8 @@
 
 namespace huecast {
 
-void sizeThreadPools() {
-    const int cpus = static_cast<int>(usableCpus());
+void sizeThreadPools(unsigned cpuCount) {
+    const int cpus = static_cast<int>(cpuCount);
     // OpenImageIO starts its pool at the size this variable gives, or the machine's processor
     // count, and only then applies the attribute: on a large node that would start and stop
     // dozens of threads. Still one thread here, so changing the environment is safe; in a spare's

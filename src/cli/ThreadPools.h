@@ -3,8 +3,8 @@
 
 namespace huecast {
 
-// Sizes OpenImageIO's pool (which also runs the row bands) and OpenEXR's by usableCpus(). Call
-// before anything uses either: OpenImageIO starts its pool on first use.
-void sizeThreadPools();
+// Sizes OpenImageIO's pool (which also runs the row bands) and OpenEXR's for this many CPUs (at
+// least 1). Call before anything uses either: OpenImageIO starts its pool on first use.
+void sizeThreadPools(unsigned cpus);
 
 } // namespace huecast

@@ -18,6 +18,8 @@ struct DisplayChoice {
     std::string lookFile;
     std::string cccid;
     std::string looks; // comma-separated, as OpenColorIO takes them
+
+    bool operator==(const DisplayChoice&) const = default;
 };
 
 OCIO::ConstCPUProcessorRcPtr buildColorProcessor(const OCIO::ConstConfigRcPtr& config,

@@ -1,6 +1,9 @@
 // What a config run is asked besides the configuration itself.
 #pragma once
 
+#include "color/ConvertDefaults.h"
+#include "core/JobContext.h"
+
 #include <string>
 
 namespace huecast {
@@ -10,6 +13,10 @@ struct ConfigRequest {
     std::string colorSpace;
     // Build every processor of the configuration and report what fails.
     bool check = false;
+    std::string config = builtinDefaultConfig;
+    JobContext job;
+
+    bool operator==(const ConfigRequest&) const = default;
 };
 
 } // namespace huecast

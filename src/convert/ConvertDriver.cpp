@@ -16,23 +16,22 @@
 
 namespace huecast {
 
-namespace {
-
-// The display and view as the loaded configuration completes them.
-DisplayChoice resolvedChoice(DisplayChoice choice, const OCIO::ConstConfigRcPtr& config) {
+DisplayChoice resolvedDisplay(const ConvertRequest& request, const OCIO::ConstConfigRcPtr& config) {
+    DisplayChoice choice = request.display;
     DisplayView chosen = resolveDisplayView(config, {choice.display, choice.view});
     choice.display = std::move(chosen.display);
     choice.view = std::move(chosen.view);
     return choice;
 }
 
-} // namespace
-
-void runConvert(const ConvertRequest& request, const OCIO::ConstConfigRcPtr& config) {
-    const DisplayChoice display = resolvedChoice(request.display, config);
+int runConvert(const ConvertRequest& request, const OCIO::ConstConfigRcPtr& config) {
+    const DisplayChoice display = resolvedDisplay(request, config);
     DisplayPipeline pipeline(display, request.outputSize, config);
-    const std::unique_ptr<FrameSink> sink = makeFrameSink(request.output, display, config);
-    FrameReader reader(pipeline, *sink, request.input, config);
+    const std::unique_ptr<FrameSink> sink =
+        makeFrameSink(request.output, display, config, request.job.cpus);
+    FrameReader reader(pipeline, *sink, frameBudget(request.job),
+                       extentKnownInAdvance(request.input),
+                       [&] { return makeFrameSource(request.input, config); });
     const size_t total = reader.total();
 
     StageThread writer; // after everything its jobs use, so it finishes before any of it goes
@@ -67,6 +66,7 @@ void runConvert(const ConvertRequest& request, const OCIO::ConstConfigRcPtr& con
         });
     }
     finishWriting();
+    return 0;
 }
 
 } // namespace huecast

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "color/ColorProcessor.h"
+#include "color/ConvertDefaults.h"
 #include "core/FrameSize.h"
+#include "core/JobContext.h"
 #include "core/YuvFormat.h"
 
 #include <cstdint>
@@ -21,6 +23,8 @@ struct ConvertInput {
     std::optional<FrameSize> stdinSize;
     int32_t stdinFrames = 0;
     std::string srcColorSpace; // empty: each file's hint
+
+    bool operator==(const ConvertInput&) const = default;
 };
 
 struct ConvertOutput {
@@ -28,6 +32,8 @@ struct ConvertOutput {
     std::string floatDirectory;
     YuvFormat yuvFormat = YuvFormat::yuv420p;
     bool dither = true;
+
+    bool operator==(const ConvertOutput&) const = default;
 };
 
 struct ConvertRequest {
@@ -36,6 +42,11 @@ struct ConvertRequest {
     DisplayChoice display;               // an empty display or view: the configuration's default
     ConvertOutput output;
     int32_t progressFd = -1; // none: no progress lines
+    std::string config = builtinDefaultConfig;
+    // The CPUs and memory the run is sized by.
+    JobContext job;
+
+    bool operator==(const ConvertRequest&) const = default;
 };
 
 } // namespace huecast

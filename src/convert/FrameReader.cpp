@@ -5,8 +5,6 @@
 #include "convert/FrameReader.h"
 
 #include "core/Error.h"
-#include "process/MemoryAllowance.h"
-#include "process/UsableCpus.h"
 
 #include <algorithm>
 
@@ -16,21 +14,21 @@ namespace {
 
 constexpr uint64_t mebibyte = 1024 * 1024;
 
-// What the run holds besides its frames, grown after the allowance was read: the colour
-// processors, the allocator's slack, the decoders' and encoders' per-thread buffers.
-uint64_t besidesFrames() { return (16 + 2 * uint64_t{usableCpus()}) * mebibyte; }
-
-uint64_t frameAllowance() {
-    return memoryAllowance() > besidesFrames() ? memoryAllowance() - besidesFrames() : 0;
-}
-
 } // namespace
 
-FrameReader::FrameReader(DisplayPipeline& pipeline, const FrameSink& sink,
-                         const ConvertInput& input, const OCIO::ConstConfigRcPtr& config)
-    : pipeline_(pipeline), sink_(sink), budget_(frameAllowance()) {
-    refuseIfNeverFits(extentKnownInAdvance(input));
-    source_ = makeFrameSource(input, config);
+uint64_t frameBudget(const JobContext& job) {
+    // What the run holds besides its frames, grown after the allowance was read: the colour
+    // processors, the allocator's slack, the decoders' and encoders' per-thread buffers.
+    const uint64_t besidesFrames = (16 + 2 * uint64_t{job.cpus}) * mebibyte;
+    return job.memoryBytes > besidesFrames ? job.memoryBytes - besidesFrames : 0;
+}
+
+FrameReader::FrameReader(DisplayPipeline& pipeline, const FrameSink& sink, uint64_t frameBytes,
+                         const std::optional<FrameExtent>& known,
+                         const std::function<std::unique_ptr<FrameSource>()>& openSource)
+    : pipeline_(pipeline), sink_(sink), budget_(frameBytes) {
+    refuseIfNeverFits(known);
+    source_ = openSource();
 }
 
 FrameReader::Needs FrameReader::needsOf(const FrameSize& size, uint64_t readBytes) const {

@@ -7,6 +7,7 @@
 #include "convert/FrameSource.h"
 #include "convert/MemoryBudget.h"
 #include "convert/StageThread.h"
+#include "core/JobContext.h"
 
 #include <OpenColorIO/OpenColorIO.h>
 
@@ -14,6 +15,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 
 namespace huecast {
 
@@ -30,12 +32,18 @@ struct ReadFrame {
     void converted() { claim.shrinkTo(convertedBytes); }
 };
 
+// What a job's frames may hold of the memory it may use: the rest is kept for what the run holds
+// besides them.
+uint64_t frameBudget(const JobContext& job);
+
 class FrameReader {
 public:
-    // Refuses before any work a frame size known in advance that could never fit, then opens
-    // the input. The pipeline and sink size each frame's memory and must outlive the reader.
-    FrameReader(DisplayPipeline& pipeline, const FrameSink& sink, const ConvertInput& input,
-                const OCIO::ConstConfigRcPtr& config);
+    // Refuses before any work a frame size known in advance (known) that could never fit in
+    // frameBytes, then opens the source. The pipeline and sink size each frame's memory and must
+    // outlive the reader.
+    FrameReader(DisplayPipeline& pipeline, const FrameSink& sink, uint64_t frameBytes,
+                const std::optional<FrameExtent>& known,
+                const std::function<std::unique_ptr<FrameSource>()>& openSource);
 
     size_t total() const { return source_->total(); }
 

@@ -6,7 +6,6 @@
 #include "convert/ExrOutput.h"
 #include "convert/YuvEncoder.h"
 #include "core/Error.h"
-#include "process/UsableCpus.h"
 
 #include <optional>
 
@@ -41,7 +40,7 @@ private:
 
 class ExrSink : public FrameSink {
 public:
-    explicit ExrSink(std::string directory) : directory_(std::move(directory)) {}
+    ExrSink(std::string directory, unsigned cpus) : directory_(std::move(directory)), cpus_(cpus) {}
 
     void write(const FloatFrame& frame, int32_t frameNumber, const std::string& path) override {
         writeExrFrame(frame, directory_, frameNumber, path);
@@ -50,11 +49,12 @@ public:
     // The encoder's buffers: a block of rows for each CPU compressing, and one being filled.
     uint64_t writeBytes(const FrameSize& size) const override {
         constexpr uint64_t rowsPerBlock = 32;
-        return (usableCpus() + 1) * rowsPerBlock * floatFrameBytes({size.width, 1});
+        return (cpus_ + 1) * rowsPerBlock * floatFrameBytes({size.width, 1});
     }
 
 private:
     std::string directory_;
+    unsigned cpus_;
 };
 
 // A 10-bit stream carries the signal of the display's own colour space, so the matrix follows
@@ -78,10 +78,11 @@ YuvStream yuvStreamFor(const ConvertOutput& output, const DisplayChoice& display
 } // namespace
 
 std::unique_ptr<FrameSink> makeFrameSink(const ConvertOutput& output, const DisplayChoice& display,
-                                         const OCIO_NAMESPACE::ConstConfigRcPtr& config) {
+                                         const OCIO_NAMESPACE::ConstConfigRcPtr& config,
+                                         unsigned cpus) {
     if (output.floatDirectory.empty())
         return std::make_unique<YuvSink>(output.dither, yuvStreamFor(output, display, config));
-    return std::make_unique<ExrSink>(output.floatDirectory);
+    return std::make_unique<ExrSink>(output.floatDirectory, cpus);
 }
 
 } // namespace huecast

@@ -62,7 +62,10 @@ private:
 class ImageFrameSource : public FrameSource {
 public:
     ImageFrameSource(const ConvertInput& input, const OCIO::ConstConfigRcPtr& config)
-        : frames_(resolveInput({input.path, input.firstFrame, input.lastFrame, false})),
+        : frames_(resolveInput({.path = input.path,
+                                .firstFrame = input.firstFrame,
+                                .lastFrame = input.lastFrame,
+                                .gapsAllowed = false})),
           input_(input.path), layer_(input.layer), srcColorSpace_(input.srcColorSpace),
           config_(config) {}
 

@@ -28,7 +28,7 @@ Answer answer(const ProbeRequest& one, const OCIO_NAMESPACE::ConstConfigRcPtr& c
         return {probeReportLine(one, config), 0};
     } catch (const std::exception&) {
         const Error error = currentError();
-        return {errorLine(error, one.errorDetail), error.status};
+        return {errorLine(error, one.job.errorDetail), error.status};
     }
 }
 

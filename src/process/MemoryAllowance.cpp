@@ -6,7 +6,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -77,23 +76,8 @@ uint64_t memoryAllowance(const ProcessLimits& limits, const fs::path& root) {
     return allowance;
 }
 
-namespace {
-
-std::mutex cacheLock;
-std::optional<uint64_t> cached;
-
-} // namespace
-
 uint64_t memoryAllowance() {
-    const std::scoped_lock lock(cacheLock);
-    if (!cached)
-        cached = memoryAllowance({softLimit(RLIMIT_AS), softLimit(RLIMIT_DATA)}, "/");
-    return *cached;
-}
-
-void rereadMemoryAllowance() {
-    const std::scoped_lock lock(cacheLock);
-    cached.reset();
+    return memoryAllowance({softLimit(RLIMIT_AS), softLimit(RLIMIT_DATA)}, "/");
 }
 
 } // namespace huecast

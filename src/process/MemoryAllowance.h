@@ -17,12 +17,9 @@ struct ProcessLimits {
     uint64_t data = unlimitedMemory;         // RLIMIT_DATA
 };
 
-// The allowance of this process, worked out on the first call and kept.
+// The allowance of this process now. A job reads it once, when it begins and before its threads
+// take any memory.
 uint64_t memoryAllowance();
-
-// Makes the next memoryAllowance() work it out again: a process that waited before its job (a
-// spare) may have had its limits changed meanwhile. Call before the job's threads start.
-void rereadMemoryAllowance();
 
 // The bytes a process with these limits may still add to what it holds, from the files below
 // root, the least of:

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -94,23 +93,6 @@ unsigned usableCpus(unsigned affinityCpus, const std::filesystem::path& root) {
     return std::max(1u, cpus);
 }
 
-namespace {
-
-std::mutex cacheLock;
-std::optional<unsigned> cached;
-
-} // namespace
-
-unsigned usableCpus() {
-    const std::scoped_lock lock(cacheLock);
-    if (!cached)
-        cached = usableCpus(affinityCpus(), "/");
-    return *cached;
-}
-
-void rereadUsableCpus() {
-    const std::scoped_lock lock(cacheLock);
-    cached.reset();
-}
+unsigned usableCpus() { return usableCpus(affinityCpus(), "/"); }
 
 } // namespace huecast

@@ -7,11 +7,8 @@
 
 namespace huecast {
 
-// The count for this process, worked out on the first call and kept: at least 1.
+// The count for this process now: at least 1. A job reads it once, when it begins.
 unsigned usableCpus();
-
-// Makes the next usableCpus() count again, for a job that starts after its process waited.
-void rereadUsableCpus();
 
 // The count for a process whose affinity mask holds affinityCpus CPUs (0: not known), capped by
 // the quota of the cgroups that root/proc/self/cgroup and root/proc/self/mountinfo describe, read

@@ -1,5 +1,6 @@
-// Command-line parsing: refusals and their order, accepted lines, numbers, sizes, descriptors.
+// Command-line parsing: refusals and their order, accepted lines, each word's help line.
 #include "cli/CommandLine.h"
+#include "core/OptionValues.h"
 
 #include "CaseNames.h"
 #include "CommandLineCases.h"
@@ -8,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
-#include <unistd.h>
 #include <variant>
 #include <vector>
 
@@ -20,12 +23,7 @@ namespace {
 using test::expectError;
 using test::Pipe;
 
-Options parse(const std::vector<std::string>& words) {
-    std::vector<const char*> argv{"huecast"};
-    for (const std::string& w : words)
-        argv.push_back(w.c_str());
-    return parseCommandLine(static_cast<int>(argv.size()), argv.data());
-}
+test::Parsed parse(const std::vector<std::string>& words) { return test::parseWords(words); }
 
 using test::CommandLineCase;
 
@@ -51,10 +49,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, RefusedCommandLine,
 
 class AcceptedCommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
-TEST_P(AcceptedCommandLine, GivesItsOptions) {
+TEST_P(AcceptedCommandLine, GivesItsRequest) {
     const CommandLineCase& c = GetParam();
     skipUnlessUsable(c);
-    EXPECT_EQ(parse(c.words), std::get<Options>(c.expected));
+    EXPECT_EQ(parse(c.words), std::get<test::Parsed>(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, AcceptedCommandLine,
@@ -66,12 +64,11 @@ TEST(ParseCommandLine, ProgressDescriptor) {
     const std::string writable = std::to_string(p.write);
     const std::string readOnly = std::to_string(p.read);
 
-    Options expected;
-    expected.outYuv = true;
+    ConvertRequest expected;
     expected.progressFd = p.write;
-    expected.inputPath = "a.exr";
+    expected.input.path = "a.exr";
     EXPECT_EQ(parse({"convert", "--input", "a.exr", "--out-yuv", "-", "--progress-fd", writable}),
-              expected);
+              test::Parsed(expected));
 
     // Refused where it stands, before the unknown word after it.
     expectError([&] { parse({"convert", "--progress-fd", readOnly, "--bogus", "x"}); },
@@ -86,105 +83,36 @@ TEST(ParseCommandLine, ProgressDescriptor) {
                 failures::unwritableProgress);
 }
 
-TEST(ParseInteger, AcceptsWholeBase10Text) {
-    const struct {
-        const char* text;
-        int32_t value;
-    } cases[] = {{"0", 0},
-                 {"-0", 0},
-                 {"007", 7},
-                 {"-5", -5},
-                 {"2147483647", 2147483647},
-                 {"-2147483648", -2147483647 - 1},
-                 {"000000000000012", 12}};
-    for (const auto& c : cases)
-        EXPECT_EQ(parseInteger(c.text), c.value) << c.text;
-}
-
-TEST(ParseInteger, RefusesEverythingElse) {
-    for (const char* text : {"", "-", "+5", " 5", "5 ", "0x10", "1.5", "1e3", "12a", "--5",
-                             "2147483648", "-2147483649", "99999999999999999999"})
-        expectError([&] { parseInteger(text); }, failures::notAnInteger);
-}
-
-TEST(ParseFrameSize, AcceptsWidthAndHeight) {
-    const struct {
-        const char* text;
-        FrameSize size;
-    } cases[] = {{"1920x1080", {1920, 1080}},
-                 {"1x1", {1, 1}},
-                 {"007x08", {7, 8}},
-                 // Exactly the largest pixel count a frame buffer may have.
-                 {"375525150x2046771931", {375525150, 2046771931}},
-                 {"2147483647x357913941", {2147483647, 357913941}}};
-    for (const auto& c : cases)
-        EXPECT_EQ(parseFrameSize(c.text), c.size) << c.text;
-}
-
-TEST(ParseFrameSize, RefusesInOrder) {
-    const struct {
-        const char* text;
-        const Failure& failure;
-    } cases[] = {
-        {"1920X1080", failures::notDimensions},
-        {"", failures::notDimensions},
-        {"1920*1080", failures::notDimensions},
-        {"x1080", failures::notAnInteger},
-        {"1920x", failures::notAnInteger},
-        {"+5x5", failures::notAnInteger},
-        {"5x+5", failures::notAnInteger},
-        {"1920x1080x2", failures::notAnInteger},
-        {"1920 x1080", failures::notAnInteger},
-        {"0x1080", failures::nonPositiveDimensions},
-        {"1920x0", failures::nonPositiveDimensions},
-        {"-1x-1", failures::nonPositiveDimensions},
-        {"2147483647x2147483647", failures::dimensionsTooLarge},
-        {"2147483647x357913942", failures::dimensionsTooLarge},
-        // Non-positive is decided before the capacity.
-        {"-2147483648x-2147483648", failures::nonPositiveDimensions},
-    };
-    for (const auto& c : cases)
-        expectError([&] { parseFrameSize(c.text); }, c.failure);
-}
-
-TEST(IsWritableDescriptor, FollowsAccessMode) {
-    Pipe p;
-    ASSERT_GE(p.read, 0);
-    EXPECT_TRUE(isWritableDescriptor(p.write));
-    EXPECT_FALSE(isWritableDescriptor(p.read));
-
-    const int writeOnly = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const int readWrite = open("/dev/null", O_RDWR | O_CLOEXEC);
-    const int readOnly = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(writeOnly, 0);
-    ASSERT_GE(readWrite, 0);
-    ASSERT_GE(readOnly, 0);
-    EXPECT_TRUE(isWritableDescriptor(writeOnly));
-    EXPECT_TRUE(isWritableDescriptor(readWrite));
-    EXPECT_FALSE(isWritableDescriptor(readOnly));
-    close(writeOnly);
-    close(readWrite);
-    close(readOnly);
-    // Closed: the number names no open descriptor.
-    EXPECT_FALSE(isWritableDescriptor(writeOnly));
-}
-
-TEST(IsWritableDescriptor, RefusesZeroAndNegative) {
-    // Zero is refused even when standard input happens to be writable.
-    const int saved = dup(0);
-    const int readWrite = open("/dev/null", O_RDWR);
-    ASSERT_GE(readWrite, 0);
-    ASSERT_EQ(dup2(readWrite, 0), 0);
-    EXPECT_FALSE(isWritableDescriptor(0));
-    if (saved >= 0) {
-        dup2(saved, 0);
-        close(saved);
-    } else {
-        close(0);
+// The README's option table gives each word's line as the command's row does: one place to
+// change a word's help, and a test that notices when the other is forgotten.
+TEST(OptionRows, HelpIsTheReadmeTableLine) {
+    std::ifstream readme(std::string(HUECAST_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(readme);
+    // | `--first`, `--last` | integer | none | meaning |
+    const std::regex row(R"re(^\| (`--[a-z-]+`(?:, `--[a-z-]+`)*) \|[^|]*\|[^|]*\| (.*) \|$)re");
+    const std::regex word("`(--[a-z-]+)`");
+    std::map<std::string, std::string> readmeHelp;
+    for (std::string line; std::getline(readme, line);) {
+        std::smatch match;
+        if (!std::regex_match(line, match, row))
+            continue;
+        const std::string words = match[1].str();
+        for (auto it = std::sregex_iterator(words.begin(), words.end(), word);
+             it != std::sregex_iterator(); ++it)
+            readmeHelp[(*it)[1].str()] = match[2].str();
     }
-    close(readWrite);
-    for (int fd : {-1, -2, -2147483647 - 1})
-        EXPECT_FALSE(isWritableDescriptor(fd)) << fd;
+    ASSERT_FALSE(readmeHelp.empty()) << "no option table found";
+    std::set<std::string> rowWords(test::ownOptionWords.begin(), test::ownOptionWords.end());
+    for (const test::OptionWord& option : test::commandOptionWords()) {
+        rowWords.insert(option.word);
+        const auto found = readmeHelp.find(option.word);
+        if (found == readmeHelp.end())
+            ADD_FAILURE() << option.command << ' ' << option.word << " is not in the README";
+        else
+            EXPECT_EQ(option.help, found->second) << option.command << ' ' << option.word;
+    }
+    for (const auto& [readmeWord, help] : readmeHelp)
+        EXPECT_TRUE(rowWords.contains(readmeWord)) << readmeWord << " has no row";
 }
 
 } // namespace

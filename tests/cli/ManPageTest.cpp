@@ -1,9 +1,9 @@
 // The manual page: it formats without a warning, and its option entries and diagnostics match the
 // option table and the failure table.
-#include "cli/CommandLine.h"
-#include "cli/OptionTable.h"
 #include "core/Error.h"
 #include "core/Failures.h"
+
+#include "CommandLineCases.h"
 
 #include "TempDir.h"
 
@@ -108,16 +108,9 @@ std::vector<std::string> sectionLines(const std::vector<std::string>& lines,
     return section;
 }
 
-Options parse(const std::vector<std::string>& words) {
-    std::vector<const char*> argv{"huecast"};
-    for (const std::string& w : words)
-        argv.push_back(w.c_str());
-    return parseCommandLine(static_cast<int>(argv.size()), argv.data());
-}
-
 std::string refusal(const std::vector<std::string>& words) {
     try {
-        parse(words);
+        test::parseWords(words);
     } catch (const Error& e) {
         return e.what();
     }
@@ -127,7 +120,8 @@ std::string refusal(const std::vector<std::string>& words) {
 // Whether the word, in the place of probe's input, names the list of inputs.
 bool namesInputList(const std::string& word) {
     try {
-        return !parse({"probe", word, "-", "--json"}).inputsFrom.empty();
+        return !std::get<ProbeRequest>(test::parseWords({"probe", word, "-", "--json"}))
+                    .inputsFrom.empty();
     } catch (const Error&) {
         return false;
     }
@@ -248,9 +242,11 @@ TEST(ManPage, WarningCheckSeesBrokenRoff) {
 TEST(ManPage, HasAnEntryForEveryOptionTheParserAccepts) {
     ASSERT_FALSE(parserAcceptsOption("--no-such-option")) << "the acceptance probe cannot refuse";
 
+    std::set<std::string> words(test::ownOptionWords.begin(), test::ownOptionWords.end());
+    for (const test::OptionWord& option : test::commandOptionWords())
+        words.insert(option.word);
     std::set<std::string> expectedTags;
-    for (const OptionSpec& spec : optionTable) {
-        const std::string word(spec.word);
+    for (const std::string& word : words) {
         EXPECT_TRUE(parserAcceptsOption(word)) << word << " is in the table, not accepted";
         expectedTags.insert(roffEscapedHyphens(word));
     }

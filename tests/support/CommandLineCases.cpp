@@ -1,6 +1,11 @@
-// The shared command-line cases, and a readable print of Options for failure messages.
+// The shared command-line cases, and a readable print of requests for failure messages.
 #include "CommandLineCases.h"
 
+#include "config/ConfigOptions.h"
+#include "convert/ConvertOptions.h"
+#include "probe/ProbeOptions.h"
+
+#include <any>
 #include <iomanip>
 
 namespace huecast {
@@ -19,24 +24,56 @@ template <class T> std::ostream& operator<<(std::ostream& out, const std::option
 
 } // namespace
 
-void PrintTo(const Options& o, std::ostream* out) {
-    static constexpr const char* commands[] = {"probe", "convert", "config", "version"};
-    *out << "{command=" << commands[static_cast<int>(o.command)] << " outYuv=" << o.outYuv
-         << " dither=" << o.dither << " frameCount=" << o.frameCount
-         << " progressFd=" << o.progressFd << " firstFrame=" << o.firstFrame
-         << " lastFrame=" << o.lastFrame << " stdinSize=" << o.stdinSize
-         << " outputSize=" << o.outputSize << " inputPath=" << std::quoted(o.inputPath)
-         << " inputsFrom=" << std::quoted(o.inputsFrom) << " layer=" << std::quoted(o.layer)
-         << " srcColorSpace=" << std::quoted(o.srcColorSpace)
-         << " lookFile=" << std::quoted(o.lookFile) << " cccid=" << std::quoted(o.cccid)
-         << " outFloatDir=" << std::quoted(o.outFloatDir) << " config=" << std::quoted(o.config)
-         << " display=" << std::quoted(o.display) << " view=" << std::quoted(o.view)
-         << " looks=" << std::quoted(o.looks) << " colorSpace=" << std::quoted(o.colorSpace)
-         << " check=" << o.check << " detail=" << o.detail
-         << " yuvFormat=" << static_cast<int>(o.yuvFormat) << '}';
+void PrintTo(const ProbeRequest& r, std::ostream* out) {
+    *out << "{probe input=" << std::quoted(r.input) << " inputsFrom=" << std::quoted(r.inputsFrom)
+         << " firstFrame=" << r.firstFrame << " lastFrame=" << r.lastFrame << " detail=" << r.detail
+         << " config=" << std::quoted(r.config) << '}';
+}
+
+void PrintTo(const ConvertRequest& r, std::ostream* out) {
+    *out << "{convert input=" << std::quoted(r.input.path) << " firstFrame=" << r.input.firstFrame
+         << " lastFrame=" << r.input.lastFrame << " layer=" << std::quoted(r.input.layer)
+         << " stdinSize=" << r.input.stdinSize << " stdinFrames=" << r.input.stdinFrames
+         << " src=" << std::quoted(r.input.srcColorSpace) << " outputSize=" << r.outputSize
+         << " display=" << std::quoted(r.display.display) << " view=" << std::quoted(r.display.view)
+         << " lookFile=" << std::quoted(r.display.lookFile)
+         << " cccid=" << std::quoted(r.display.cccid) << " looks=" << std::quoted(r.display.looks)
+         << " floatDirectory=" << std::quoted(r.output.floatDirectory)
+         << " yuvFormat=" << static_cast<int>(r.output.yuvFormat) << " dither=" << r.output.dither
+         << " progressFd=" << r.progressFd << " config=" << std::quoted(r.config) << '}';
+}
+
+void PrintTo(const ConfigRequest& r, std::ostream* out) {
+    *out << "{config colorSpace=" << std::quoted(r.colorSpace) << " check=" << r.check
+         << " config=" << std::quoted(r.config) << '}';
 }
 
 namespace test {
+
+Parsed parseWords(const std::vector<std::string>& words) {
+    const CommandLine line = parseCommandLine(commandWords(words));
+    if (line.kind != LineKind::job)
+        return OwnWord{line.kind, line.errorDetail};
+    const std::any& request = line.job.request;
+    if (const auto* probe = std::any_cast<ProbeRequest>(&request))
+        return *probe;
+    if (const auto* convert = std::any_cast<ConvertRequest>(&request))
+        return *convert;
+    return std::any_cast<ConfigRequest>(request);
+}
+
+std::vector<OptionWord> commandOptionWords() {
+    std::vector<OptionWord> words;
+    const auto add = [&](const char* command, const auto& rows) {
+        for (const auto& row : rows)
+            words.push_back({command, std::string(row.word), std::string(row.help)});
+    };
+    add("probe", probeOptions().rows);
+    add("probe", probeOptions().leadingRows);
+    add("convert", convertOptions().rows);
+    add("config", configOptions().rows);
+    return words;
+}
 
 namespace {
 
@@ -44,11 +81,16 @@ CommandLineCase refused(std::vector<std::string> words, const Failure& failure) 
     return {std::move(words), &failure};
 }
 
-// An accepted line: the default Options with the given changes.
-CommandLineCase accepted(std::vector<std::string> words, void (*changes)(Options&)) {
-    Options options;
-    changes(options);
-    return {std::move(words), std::move(options)};
+// An accepted line: the command's default request with the given changes.
+template <class Request>
+CommandLineCase accepted(std::vector<std::string> words, void (*changes)(Request&)) {
+    Request request;
+    changes(request);
+    return {std::move(words), Parsed(std::move(request))};
+}
+
+CommandLineCase acceptedOwnWord(std::vector<std::string> words, OwnWord parsed) {
+    return {std::move(words), Parsed(parsed)};
 }
 
 CommandLineCase onWritableStdout(CommandLineCase c) {
@@ -189,180 +231,147 @@ std::vector<CommandLineCase> allCases() {
         refused({"convert", "--progress-fd", "3x"}, notAnInteger),
 
         // Every field written out: the defaults are part of the interface.
-        accepted({"convert", "--input", "a.exr", "--out-yuv", "-"},
-                 [](Options& o) {
-                     o.command = Command::convert;
-                     o.outYuv = true;
-                     o.dither = true;
-                     o.frameCount = 0;
-                     o.progressFd = -1;
-                     o.firstFrame = std::nullopt;
-                     o.lastFrame = std::nullopt;
-                     o.stdinSize = std::nullopt;
-                     o.outputSize = std::nullopt;
-                     o.inputPath = "a.exr";
-                     o.inputsFrom = "";
-                     o.layer = "";
-                     o.srcColorSpace = "";
-                     o.lookFile = "";
-                     o.cccid = "";
-                     o.outFloatDir = "";
-                     o.config = "ocio://studio-config-latest";
-                     // Left to the configuration, which convert loads later.
-                     o.display = "";
-                     o.view = "";
-                     o.looks = "";
-                     o.colorSpace = "";
-                     o.check = false;
-                     o.detail = false;
-                     o.yuvFormat = YuvFormat::yuv420p;
-                 }),
-        accepted({"convert", "--yuv-format", "yuv420p10le", "--stdin-float", "3x3", "--frames", "1",
-                  "--out-yuv", "-"},
-                 [](Options& o) {
-                     o.outYuv = true;
-                     o.yuvFormat = YuvFormat::yuv420p10le;
-                     o.stdinSize = FrameSize{3, 3};
-                     o.frameCount = 1;
-                 }),
-        accepted({"convert", "--input", "a.exr", "--out-yuv", "-", "--yuv-format", "p010le"},
-                 [](Options& o) {
-                     o.outYuv = true;
-                     o.yuvFormat = YuvFormat::p010le;
-                     o.inputPath = "a.exr";
-                 }),
-        accepted({"convert", "--input", "a.exr", "--out-yuv", "-", "--look", "+grade, -warm",
-                  "--look-file", "look.cc"},
-                 [](Options& o) {
-                     o.outYuv = true;
-                     o.inputPath = "a.exr";
-                     o.looks = "+grade, -warm";
-                     o.lookFile = "look.cc";
-                 }),
-        accepted({"config", "--json"}, [](Options& o) { o.command = Command::config; }),
-        accepted({"config", "--check", "--colorspace", "-", "--config", "ocio://default", "--json"},
-                 [](Options& o) {
-                     o.command = Command::config;
-                     o.check = true;
-                     o.colorSpace = "-";
-                     o.config = "ocio://default";
-                 }),
-        accepted({"--version"}, [](Options& o) { o.command = Command::version; }),
-        accepted({"--standby"}, [](Options& o) { o.command = Command::standby; }),
-        accepted({"--standby", "--error-detail"},
-                 [](Options& o) {
-                     o.command = Command::standby;
-                     o.errorDetail = true;
-                 }),
-        accepted({"probe", "a.exr", "--config", "c.ocio", "--json"},
-                 [](Options& o) {
-                     o.command = Command::probe;
-                     o.inputPath = "a.exr";
-                     o.config = "c.ocio";
-                 }),
-        accepted({"probe", "a.exr", "--detail", "--json"},
-                 [](Options& o) {
-                     o.command = Command::probe;
-                     o.inputPath = "a.exr";
-                     o.detail = true;
-                 }),
-        accepted({"probe", "--inputs-from", "list.txt", "--json", "--detail"},
-                 [](Options& o) {
-                     o.command = Command::probe;
-                     o.inputsFrom = "list.txt";
-                     o.detail = true;
-                 }),
-        accepted({"probe", "--inputs-from", "-", "--json", "--config", "c.ocio"},
-                 [](Options& o) {
-                     o.command = Command::probe;
-                     o.inputsFrom = "-";
-                     o.config = "c.ocio";
-                 }),
-        accepted({"convert",  "--no-dither",   "--view",      "V",       "--out-float", "out/",
-                  "--cccid",  "shot1",         "--look-file", "look.cc", "--display",   "D",
-                  "--config", "c.ocio",        "--src",       "-",       "--layer",     "diffuse",
-                  "--size",   "640x360",       "--first",     "-5",      "--last",      "-5",
-                  "--input",  "plate.%04d.exr"},
-                 [](Options& o) {
-                     o.dither = false;
-                     o.firstFrame = -5;
-                     o.lastFrame = -5;
-                     o.outputSize = FrameSize{640, 360};
-                     o.inputPath = "plate.%04d.exr";
-                     o.layer = "diffuse";
-                     o.srcColorSpace = "-";
-                     o.lookFile = "look.cc";
-                     o.cccid = "shot1";
-                     o.outFloatDir = "out/";
-                     o.config = "c.ocio";
-                     o.display = "D";
-                     o.view = "V";
-                 }),
-        accepted({"convert", "--stdin-float", "1920x1080", "--frames", "007", "--out-yuv", "-",
-                  "--size", "2x2"},
-                 [](Options& o) {
-                     o.outYuv = true;
-                     o.frameCount = 7;
-                     o.stdinSize = FrameSize{1920, 1080};
-                     o.outputSize = FrameSize{2, 2};
-                 }),
-        accepted({"convert", "--input", "a.exr", "--out-yuv", "-", "--cccid", "shot1",
-                  "--look-file", "look.ccc"},
-                 [](Options& o) {
-                     o.outYuv = true;
-                     o.inputPath = "a.exr";
-                     o.lookFile = "look.ccc";
-                     o.cccid = "shot1";
-                 }),
-        accepted({"probe", "shots/plate.%04d.exr", "--json"},
-                 [](Options& o) {
-                     o.command = Command::probe;
-                     o.inputPath = "shots/plate.%04d.exr";
-                 }),
-        accepted({"probe", "a.exr", "--first", "-3", "--last", "2", "--json"},
-                 [](Options& o) {
-                     o.command = Command::probe;
-                     o.firstFrame = -3;
-                     o.lastFrame = 2;
-                     o.inputPath = "a.exr";
-                 }),
-        accepted({"probe", "a.exr", "--json", "--first", "5", "--last", "5"},
-                 [](Options& o) {
-                     o.command = Command::probe;
-                     o.firstFrame = 5;
-                     o.lastFrame = 5;
-                     o.inputPath = "a.exr";
-                 }),
+        accepted<ConvertRequest>({"convert", "--input", "a.exr", "--out-yuv", "-"},
+                                 [](ConvertRequest& r) {
+                                     r.input.path = "a.exr";
+                                     r.input.firstFrame = std::nullopt;
+                                     r.input.lastFrame = std::nullopt;
+                                     r.input.layer = "";
+                                     r.input.stdinSize = std::nullopt;
+                                     r.input.stdinFrames = 0;
+                                     r.input.srcColorSpace = "";
+                                     r.outputSize = std::nullopt;
+                                     // Left to the configuration, which convert loads later.
+                                     r.display.display = "";
+                                     r.display.view = "";
+                                     r.display.lookFile = "";
+                                     r.display.cccid = "";
+                                     r.display.looks = "";
+                                     // No directory: the YUV stream.
+                                     r.output.floatDirectory = "";
+                                     r.output.yuvFormat = YuvFormat::yuv420p;
+                                     r.output.dither = true;
+                                     r.progressFd = -1;
+                                     r.config = "ocio://studio-config-latest";
+                                 }),
+        accepted<ConvertRequest>({"convert", "--yuv-format", "yuv420p10le", "--stdin-float", "3x3",
+                                  "--frames", "1", "--out-yuv", "-"},
+                                 [](ConvertRequest& r) {
+                                     r.output.yuvFormat = YuvFormat::yuv420p10le;
+                                     r.input.stdinSize = FrameSize{3, 3};
+                                     r.input.stdinFrames = 1;
+                                 }),
+        accepted<ConvertRequest>(
+            {"convert", "--input", "a.exr", "--out-yuv", "-", "--yuv-format", "p010le"},
+            [](ConvertRequest& r) {
+                r.output.yuvFormat = YuvFormat::p010le;
+                r.input.path = "a.exr";
+            }),
+        accepted<ConvertRequest>({"convert", "--input", "a.exr", "--out-yuv", "-", "--look",
+                                  "+grade, -warm", "--look-file", "look.cc"},
+                                 [](ConvertRequest& r) {
+                                     r.input.path = "a.exr";
+                                     r.display.looks = "+grade, -warm";
+                                     r.display.lookFile = "look.cc";
+                                 }),
+        accepted<ConfigRequest>({"config", "--json"}, [](ConfigRequest&) {}),
+        accepted<ConfigRequest>(
+            {"config", "--check", "--colorspace", "-", "--config", "ocio://default", "--json"},
+            [](ConfigRequest& r) {
+                r.check = true;
+                r.colorSpace = "-";
+                r.config = "ocio://default";
+            }),
+        acceptedOwnWord({"--version"}, {LineKind::version, false}),
+        acceptedOwnWord({"--version", "--error-detail"}, {LineKind::version, true}),
+        acceptedOwnWord({"--standby"}, {LineKind::standby, false}),
+        acceptedOwnWord({"--standby", "--error-detail"}, {LineKind::standby, true}),
+        accepted<ProbeRequest>({"probe", "a.exr", "--config", "c.ocio", "--json"},
+                               [](ProbeRequest& r) {
+                                   r.input = "a.exr";
+                                   r.config = "c.ocio";
+                               }),
+        accepted<ProbeRequest>({"probe", "a.exr", "--detail", "--json"},
+                               [](ProbeRequest& r) {
+                                   r.input = "a.exr";
+                                   r.detail = true;
+                               }),
+        accepted<ProbeRequest>({"probe", "--inputs-from", "list.txt", "--json", "--detail"},
+                               [](ProbeRequest& r) {
+                                   r.inputsFrom = "list.txt";
+                                   r.detail = true;
+                               }),
+        accepted<ProbeRequest>({"probe", "--inputs-from", "-", "--json", "--config", "c.ocio"},
+                               [](ProbeRequest& r) {
+                                   r.inputsFrom = "-";
+                                   r.config = "c.ocio";
+                               }),
+        accepted<ConvertRequest>(
+            {"convert",  "--no-dither",   "--view",      "V",       "--out-float", "out/",
+             "--cccid",  "shot1",         "--look-file", "look.cc", "--display",   "D",
+             "--config", "c.ocio",        "--src",       "-",       "--layer",     "diffuse",
+             "--size",   "640x360",       "--first",     "-5",      "--last",      "-5",
+             "--input",  "plate.%04d.exr"},
+            [](ConvertRequest& r) {
+                r.output.dither = false;
+                r.input.firstFrame = -5;
+                r.input.lastFrame = -5;
+                r.outputSize = FrameSize{640, 360};
+                r.input.path = "plate.%04d.exr";
+                r.input.layer = "diffuse";
+                r.input.srcColorSpace = "-";
+                r.display.lookFile = "look.cc";
+                r.display.cccid = "shot1";
+                r.output.floatDirectory = "out/";
+                r.config = "c.ocio";
+                r.display.display = "D";
+                r.display.view = "V";
+            }),
+        accepted<ConvertRequest>({"convert", "--stdin-float", "1920x1080", "--frames", "007",
+                                  "--out-yuv", "-", "--size", "2x2"},
+                                 [](ConvertRequest& r) {
+                                     r.input.stdinFrames = 7;
+                                     r.input.stdinSize = FrameSize{1920, 1080};
+                                     r.outputSize = FrameSize{2, 2};
+                                 }),
+        accepted<ConvertRequest>({"convert", "--input", "a.exr", "--out-yuv", "-", "--cccid",
+                                  "shot1", "--look-file", "look.ccc"},
+                                 [](ConvertRequest& r) {
+                                     r.input.path = "a.exr";
+                                     r.display.lookFile = "look.ccc";
+                                     r.display.cccid = "shot1";
+                                 }),
+        accepted<ProbeRequest>({"probe", "shots/plate.%04d.exr", "--json"},
+                               [](ProbeRequest& r) { r.input = "shots/plate.%04d.exr"; }),
+        accepted<ProbeRequest>({"probe", "a.exr", "--first", "-3", "--last", "2", "--json"},
+                               [](ProbeRequest& r) {
+                                   r.firstFrame = -3;
+                                   r.lastFrame = 2;
+                                   r.input = "a.exr";
+                               }),
+        accepted<ProbeRequest>({"probe", "a.exr", "--json", "--first", "5", "--last", "5"},
+                               [](ProbeRequest& r) {
+                                   r.firstFrame = 5;
+                                   r.lastFrame = 5;
+                                   r.input = "a.exr";
+                               }),
         // The word after probe is always the input, even when it looks like an option.
-        accepted({"probe", "--json", "--json"},
-                 [](Options& o) {
-                     o.command = Command::probe;
-                     o.inputPath = "--json";
-                 }),
-        accepted({"probe", "--inputs-from", "-", "--json"},
-                 [](Options& o) {
-                     o.command = Command::probe;
-                     o.inputsFrom = "-";
-                 }),
-        accepted(
+        accepted<ProbeRequest>({"probe", "--json", "--json"},
+                               [](ProbeRequest& r) { r.input = "--json"; }),
+        accepted<ProbeRequest>({"probe", "--inputs-from", "-", "--json"},
+                               [](ProbeRequest& r) { r.inputsFrom = "-"; }),
+        accepted<ProbeRequest>(
             {"probe", "--inputs-from", "shots/list.txt", "--first", "-3", "--last", "2", "--json"},
-            [](Options& o) {
-                o.command = Command::probe;
-                o.firstFrame = -3;
-                o.lastFrame = 2;
-                o.inputsFrom = "shots/list.txt";
+            [](ProbeRequest& r) {
+                r.firstFrame = -3;
+                r.lastFrame = 2;
+                r.inputsFrom = "shots/list.txt";
             }),
         // Any other word in the place of the input, even one like it, is the input.
-        accepted({"probe", "--inputs-from=list.txt", "--json"},
-                 [](Options& o) {
-                     o.command = Command::probe;
-                     o.inputPath = "--inputs-from=list.txt";
-                 }),
-        accepted({"probe", "./--inputs-from", "--json"},
-                 [](Options& o) {
-                     o.command = Command::probe;
-                     o.inputPath = "./--inputs-from";
-                 }),
+        accepted<ProbeRequest>({"probe", "--inputs-from=list.txt", "--json"},
+                               [](ProbeRequest& r) { r.input = "--inputs-from=list.txt"; }),
+        accepted<ProbeRequest>({"probe", "./--inputs-from", "--json"},
+                               [](ProbeRequest& r) { r.input = "./--inputs-from"; }),
         // Progress on standard output is refused only where it would share the YUV stream.
         onWritableStdout(
             refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--progress-fd", "1"},
@@ -370,13 +379,13 @@ std::vector<CommandLineCase> allCases() {
         onWritableStdout(refused(
             {"convert", "--input", "a.exr", "--out-yuv", "-", "--progress-fd", "1", "--cccid", "x"},
             progressOnYuvOutput)),
-        onWritableStdout(
-            accepted({"convert", "--input", "a.exr", "--out-float", "d", "--progress-fd", "1"},
-                     [](Options& o) {
-                         o.progressFd = 1;
-                         o.inputPath = "a.exr";
-                         o.outFloatDir = "d";
-                     })),
+        onWritableStdout(accepted<ConvertRequest>(
+            {"convert", "--input", "a.exr", "--out-float", "d", "--progress-fd", "1"},
+            [](ConvertRequest& r) {
+                r.progressFd = 1;
+                r.input.path = "a.exr";
+                r.output.floatDirectory = "d";
+            })),
     };
 }
 

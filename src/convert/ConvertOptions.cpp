@@ -1,0 +1,122 @@
+// Convert takes one input (files or standard input) and one output (YUV or OpenEXR files); the
+// rules between its words are checked once every word is read, in the order the messages tell.
+#include "convert/ConvertOptions.h"
+
+#include "core/Error.h"
+#include "core/OptionValues.h"
+#include "input/FrameRange.h"
+
+#include <array>
+
+namespace huecast {
+
+namespace {
+
+using Row = OptionRow<ConvertRequest>;
+using Request = ConvertRequest;
+using Value = const std::string&;
+
+YuvFormat parseYuvFormat(const std::string& value) {
+    for (const auto& [format, name] : yuvFormatNames)
+        if (value == name)
+            return format;
+    throw Error(failures::unknownYuvFormat);
+}
+
+constexpr std::array rows{
+    Row{"--no-dither", Arity::flag, [](Request& r, Value) { r.output.dither = false; },
+        "switch off the YUV dither"},
+    Row{"--first", Arity::value, [](Request& r, Value v) { r.input.firstFrame = parseInteger(v); },
+        "frame range of a sequence; both or neither, last ≥ first"},
+    Row{"--last", Arity::value, [](Request& r, Value v) { r.input.lastFrame = parseInteger(v); },
+        "frame range of a sequence; both or neither, last ≥ first"},
+    Row{"--input", Arity::value, [](Request& r, Value v) { r.input.path = v; },
+        "image file or sequence pattern (`convert`)"},
+    Row{"--stdin-float", Arity::value,
+        [](Request& r, Value v) { r.input.stdinSize = parseFrameSize(v); },
+        "read raw planar float frames of this size from standard input"},
+    Row{"--frames", Arity::value,
+        [](Request& r, Value v) { r.input.stdinFrames = parseInteger(v); },
+        "number of standard-input frames (only with `--stdin-float`)"},
+    Row{"--size", Arity::value, [](Request& r, Value v) { r.outputSize = parseFrameSize(v); },
+        "scale every frame to exactly this size, in linear light"},
+    Row{"--progress-fd", Arity::value,
+        [](Request& r, Value v) {
+            r.progressFd = parseInteger(v);
+            if (!isWritableDescriptor(r.progressFd))
+                throw Error(failures::unwritableProgress);
+        },
+        "write progress lines here (not 1 with `--out-yuv`)"},
+    Row{"--layer", Arity::value, [](Request& r, Value v) { r.input.layer = v; },
+        "layer to read (case-sensitive)"},
+    Row{"--src", Arity::value, [](Request& r, Value v) { r.input.srcColorSpace = v; },
+        "source colour space"},
+    Row{"--config", Arity::value, [](Request& r, Value v) { r.config = v; },
+        "OpenColorIO configuration (every command)"},
+    Row{"--display", Arity::value, [](Request& r, Value v) { r.display.display = v; }, "display"},
+    Row{"--view", Arity::value, [](Request& r, Value v) { r.display.view = v; }, "view"},
+    Row{"--look", Arity::value, [](Request& r, Value v) { r.display.looks = v; },
+        "looks of the configuration, comma-separated (`-name` inverts one), after the look file "
+        "and before the view"},
+    Row{"--look-file", Arity::value, [](Request& r, Value v) { r.display.lookFile = v; },
+        "look file applied in the source space before the view"},
+    Row{"--cccid", Arity::value, [](Request& r, Value v) { r.display.cccid = v; },
+        "CDL id within the look file (needs `--look-file`)"},
+    Row{"--out-float", Arity::value, [](Request& r, Value v) { r.output.floatDirectory = v; },
+        "write `frame.N.exr` float OpenEXR files into it (created if missing)"},
+    // Its one value is "-", standard output; the stream is the output when no directory is.
+    Row{"--out-yuv", Arity::value,
+        [](Request&, Value v) {
+            if (v != "-")
+                throw Error(failures::unknownOption);
+        },
+        "write 4:2:0 YUV to standard output, in the layout of `--yuv-format` (8-bit I420 by "
+        "default)"},
+    Row{"--yuv-format", Arity::value,
+        [](Request& r, Value v) { r.output.yuvFormat = parseYuvFormat(v); },
+        "layout of the YUV stream: 8-bit I420 BT.709, or 10-bit with the display's own signal "
+        "(only with `--out-yuv`)"},
+};
+
+Error refusal(const Failure& failure, const char* word, std::string value = {}) {
+    return Error(failure).withOption(word, std::move(value));
+}
+
+void check(const Request& request, const SeenWords& seen) {
+    const ConvertInput& input = request.input;
+    checkFrameRange(input.firstFrame, input.lastFrame);
+    if (input.path.empty() == !input.stdinSize.has_value())
+        throw Error(failures::notOneInputMode);
+    if (input.stdinSize) {
+        if (input.stdinFrames <= 0)
+            throw refusal(failures::stdinWithoutFrameCount, "--frames");
+        if (input.firstFrame)
+            throw refusal(failures::stdinWithoutFrameCount, "--first");
+        if (!input.layer.empty())
+            throw refusal(failures::stdinWithoutFrameCount, "--layer", input.layer);
+    } else if (seen.contains("--frames")) {
+        throw refusal(failures::framesWithoutStdin, "--frames");
+    }
+    const bool yuv = seen.contains("--out-yuv");
+    if (yuv == !request.output.floatDirectory.empty())
+        throw Error(failures::notOneOutputMode);
+    if (yuv && request.progressFd == 1)
+        throw refusal(failures::progressOnYuvOutput, "--progress-fd", "1");
+    if (!yuv && seen.contains("--yuv-format"))
+        throw refusal(failures::yuvFormatWithoutYuv, "--yuv-format");
+    if (request.display.lookFile.empty() && !request.display.cccid.empty())
+        throw refusal(failures::cccidWithoutLookFile, "--cccid", request.display.cccid);
+}
+
+} // namespace
+
+const CommandOptions<ConvertRequest>& convertOptions() {
+    static const CommandOptions<ConvertRequest> options{
+        .rows = rows,
+        .unknownWord = &failures::unknownOption,
+        .check = check,
+    };
+    return options;
+}
+
+} // namespace huecast
