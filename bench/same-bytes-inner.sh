@@ -81,16 +81,15 @@ exr_same_but_capdate() {
     cmp -s "$work/a.exr" "$work/b.exr"
 }
 
-# differing_files A B: the files under A and B that only one run wrote or whose bytes differ.
+# differing_files A B: the files under A and B that only one run wrote or whose bytes differ. The
+# second an OpenEXR file was written (capDate) is the clock's, not the build's: it is left out.
 differing_files() {
     local a=$1 b=$2 path list=()
     while IFS= read -r path; do
         if [[ ! -e $a/$path || ! -e $b/$path ]]; then
             list+=("$path (one run only)")
         elif [[ -f $a/$path ]] && ! cmp -s "$a/$path" "$b/$path"; then
-            if [[ $path == *.exr ]] && exr_same_but_capdate "$a/$path" "$b/$path"; then
-                list+=("$path (capDate only, the second it was written)")
-            else
+            if [[ $path != *.exr ]] || ! exr_same_but_capdate "$a/$path" "$b/$path"; then
                 list+=("$path")
             fi
         fi
