@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Same-bytes check: builds huecast at an older commit (default: the parent of HEAD) beside the work
+# tree, runs one fixed list of jobs (probe, config and convert lines, progress, error lines, jobs
+# through a spare) with both on the same small fixtures at the same paths, and compares every byte
+# each run writes: exit status, standard output, standard error, progress lines and every file.
+# Prints one line per job and exits 1 when any job differs.
+# Usage: bench/same-bytes.sh [OLD-COMMIT]
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+ROOT=${HUECAST_ROOT:-/opt/huecast-root}
+old=$(git rev-parse --verify "${1:-HEAD~1}^{commit}")
+./scripts/build-root.sh
+
+source bench/lib/old-build.sh
+build_old "$old" "$ROOT"
+build_in_root -q build huecast -- -DHUECAST_WERROR=ON
+echo "old: $(git log -1 --format='%h %s' "$old")"
+echo "new: work tree at $(git log -1 --format='%h' HEAD)$(git diff --quiet HEAD -- src CMakeLists.txt || echo ' with changes')"
+exec ./scripts/in-root.sh bash bench/same-bytes-inner.sh build-old/build/huecast build/huecast
