@@ -1,4 +1,5 @@
 // The built binary's answer to bad command lines, unusable configurations and lost outputs.
+#include "Blackbox.h"
 #include "CaseNames.h"
 #include "CommandLineCases.h"
 #include "Fixtures.h"
@@ -24,7 +25,6 @@ using test::TempDir;
 const std::string ocioLine =
     R"({"code":"ocio_error","message":"Check the config, source, look, display, and view."})"
     "\n";
-const std::string outputLine = errorLine("output_error", "Cannot write the output.");
 
 // Marks a descriptor close-on-exec for the guard's lifetime, so that children do not get it.
 class KeepFromChildren {
@@ -111,21 +111,12 @@ TEST(ProbeOutputBlackbox, LostStandardOutputIsAnOutputError) {
     const std::vector<std::string> args{"probe", image, "--json"};
 
     // The fixture itself probes cleanly.
-    test::ProcessResult r = runHuecast(args);
+    const test::ProcessResult r = runHuecast(args);
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.err, "");
     ASSERT_FALSE(r.out.empty());
 
-    for (const bool closed : {true, false}) {
-        SCOPED_TRACE(closed ? "standard output closed" : "standard output reader gone");
-        test::ProcessOptions options;
-        options.closeStdout = closed;
-        options.stdoutReaderGone = !closed;
-        r = runHuecast(args, options);
-        EXPECT_EQ(r.signal, 0);
-        EXPECT_EQ(r.status, 3);
-        EXPECT_EQ(r.err, outputLine);
-    }
+    test::expectOutputErrorWhenStdoutIsLost(args);
 }
 
 } // namespace

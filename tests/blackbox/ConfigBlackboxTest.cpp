@@ -6,10 +6,10 @@
 #include "RunProcess.h"
 #include "SchemaVerdicts.h"
 #include "TempDir.h"
+#include "Text.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -156,16 +156,7 @@ display_colorspaces:
 
 // The least a configuration can hold: empty lists and texts everywhere else, and no scene_linear
 // role.
-const char* const bareConfig = R"yaml(ocio_profile_version: 2.0
-roles:
-  default: plain
-displays:
-  Screen:
-    - !<View> {name: Plain, colorspace: plain}
-colorspaces:
-  - !<ColorSpace>
-    name: plain
-)yaml";
+const std::string bareConfig = test::fixturePath("bare.ocio");
 
 // Files missing behind a view transform, a display colour space, a colour space, a look and a
 // named transform (given only as an inverse), and a view naming no colour space at all, which
@@ -238,18 +229,10 @@ void expectSameAsLibrary(const TempDir& dir, const std::string& uri,
     expectConfigReaderAgrees(read);
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 TEST(ConfigBlackbox, EveryBuiltinConfigMatchesTheLibraryAndHasNoProblems) {
     const ProcessResult listed = runConfigReader({"builtins"});
     ASSERT_EQ(listed.status, 0) << listed.err;
-    std::vector<std::string> uris = linesOf(listed.out);
+    std::vector<std::string> uris = test::linesOf(listed.out);
     ASSERT_FALSE(uris.empty());
     // The library's name for its default, and no --config at all.
     uris.push_back("ocio://default");
@@ -270,14 +253,14 @@ TEST(ConfigBlackbox, OwnConfigsMatchTheLibrary) {
     const std::string rich = writeConfig(dir, "réglages riches.ocio", richConfig);
     expectSameAsLibrary(dir, rich);
     expectSameAsLibrary(dir, rich, {"--check"});
-    expectSameAsLibrary(dir, writeConfig(dir, "bare.ocio", bareConfig));
+    expectSameAsLibrary(dir, bareConfig);
 }
 
 // Views are checked from the scene_linear role; the bare configuration has none, so the library
 // cannot build any view from it and says so for each.
 TEST(ConfigBlackbox, CheckOfAConfigWithoutSceneLinearMatchesTheLibrary) {
     TempDir dir;
-    expectSameAsLibrary(dir, writeConfig(dir, "bare.ocio", bareConfig), {"--check"});
+    expectSameAsLibrary(dir, bareConfig, {"--check"});
 }
 
 TEST(ConfigBlackbox, ViewsForAColorSpaceMatchTheLibrary) {
@@ -299,7 +282,7 @@ TEST(ConfigBlackbox, ViewsForAColorSpaceMatchTheLibrary) {
 TEST(ConfigBlackbox, RefusalsAndUnusableNames) {
     TempDir dir;
     const std::string rich = writeConfig(dir, "rich.ocio", richConfig);
-    const std::string garbage = writeConfig(dir, "garbage.ocio", "ocio_profile_version: [\n");
+    const std::string garbage = test::fixturePath("garbage.ocio");
     struct Case {
         std::vector<std::string> args;
         std::string err;
@@ -360,9 +343,7 @@ TEST(ConfigBlackbox, LinesAreValidAgainstTheirSchemas) {
     test::huecastLineFile(dir, {"config", "--json", "--config", rich, "--colorspace", "cg"},
                           &lines[1]);
     test::huecastLineFile(dir, {"config", "--json", "--config", broken, "--check"}, &lines[2]);
-    test::huecastLineFile(
-        dir, {"config", "--json", "--config", writeConfig(dir, "bare.ocio", bareConfig)},
-        &lines[3]);
+    test::huecastLineFile(dir, {"config", "--json", "--config", bareConfig}, &lines[3]);
     // Changes the schema must refuse: a wrong type, a member left out, a kind it does not know.
     std::vector<std::string> outputs = lines;
     const auto mutated = [&](const std::string& line, const std::string& from,

@@ -2,129 +2,39 @@
 // the colour library's order, and the signal each --yuv-format stream of a view carries. Checked
 // against the library's Python bindings (tests/support/config_reader.py, config_menus.py), against
 // what convert accepts, and against ffprobe's reading of real encodes tagged from the line.
-#include "ChildProcess.h"
+#include "Blackbox.h"
+#include "ConfigReader.h"
 #include "Fixtures.h"
 #include "RunProcess.h"
+#include "StdinFrames.h"
 #include "TempDir.h"
+#include "Text.h"
 #include "VideoTools.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cmath>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace huecast {
 namespace {
 
-using test::ProcessOptions;
 using test::ProcessResult;
 using test::TempDir;
 
-const std::string sourceDir = HUECAST_SOURCE_DIR;
 const std::string studioConfig = "ocio://studio-config-latest";
 
-// Displays declared Monitor, Theatre, Spare but active Theatre then Monitor; views declared in an
-// order active_views does not follow, and Theatre's Dim in no active list; a rule that hides Hard
-// from scene sources; a scene-referred view no 10-bit stream carries; a family separator of its
-// own.
-const char* const menuConfig = R"yaml(ocio_profile_version: 2.5
-name: menus
-family_separator: "|"
-roles:
-  default: lin
-  scene_linear: lin
-  cie_xyz_d65_interchange: xyz
-file_rules:
-  - !<Rule> {name: Default, colorspace: lin}
-viewing_rules:
-  - !<Rule> {name: video-only, encodings: [sdr-video, hdr-video]}
-shared_views:
-  - !<View> {name: Flat, view_transform: flat, display_colorspace: <USE_DISPLAY_NAME>}
-  - !<View> {name: Scene, colorspace: lin}
-displays:
-  Monitor:
-    - !<View> {name: Soft, view_transform: soft, display_colorspace: Monitor}
-    - !<View> {name: Hard, view_transform: hard, display_colorspace: Monitor, rule: video-only}
-    - !<Views> [Flat, Scene]
-  Theatre:
-    - !<View> {name: Soft, view_transform: soft, display_colorspace: Theatre}
-    - !<View> {name: Dim, view_transform: soft, display_colorspace: Theatre}
-    - !<Views> [Scene, Flat]
-  Spare:
-    - !<View> {name: Soft, view_transform: soft, display_colorspace: Monitor}
-active_displays: [Theatre, Monitor]
-active_views: [Flat, Hard, Scene, Soft]
-view_transforms:
-  - !<ViewTransform> {name: soft, from_scene_reference: !<ExponentTransform> {value: [0.8, 0.8, 0.8, 1], style: mirror}}
-  - !<ViewTransform> {name: hard, from_scene_reference: !<ExponentTransform> {value: [0.3, 0.3, 0.3, 1], style: mirror}}
-  - !<ViewTransform> {name: flat, from_scene_reference: !<ExponentTransform> {value: [0.5, 0.5, 0.5, 1], style: mirror}}
-display_colorspaces:
-  - !<ColorSpace> {name: Monitor, family: "Display|SDR", encoding: sdr-video, interop_id: srgb_p3d65_display, from_display_reference: !<BuiltinTransform> {style: "DISPLAY - CIE-XYZ-D65_to_DisplayP3"}}
-  - !<ColorSpace> {name: Theatre, family: "Display|HDR", encoding: hdr-video, interop_id: pq_rec2020_display, from_display_reference: !<BuiltinTransform> {style: "DISPLAY - CIE-XYZ-D65_to_REC.2100-PQ"}}
-  - !<ColorSpace> {name: xyz, family: "Display|Linear", encoding: display-linear}
-colorspaces:
-  - !<ColorSpace> {name: lin, family: "Scene|Linear", encoding: scene-linear}
-)yaml";
-
-std::string joined(const std::vector<std::string>& words) {
-    std::string line;
-    for (const std::string& word : words)
-        line += (line.empty() ? "" : " ") + word;
-    return line;
-}
-
-ProcessResult runTool(const std::vector<std::string>& argv, const std::string& input = {}) {
-    ProcessOptions options;
-    options.input = input;
-    options.timeLimit = std::chrono::seconds(120);
-    return test::runProgram(argv, options);
-}
-
-ProcessResult runHuecast(const std::vector<std::string>& args, const std::string& input = {}) {
-    ProcessOptions options;
-    options.input = input;
-    options.timeLimit = std::chrono::seconds(120);
-    return test::runHuecast(args, options);
-}
-
-// What another program writes on standard output, once it has succeeded.
-std::string toolOutput(const std::vector<std::string>& argv) {
-    const ProcessResult r = runTool(argv);
-    EXPECT_EQ(r.status, 0) << joined(argv) << "\n" << r.err;
-    return r.out;
-}
+// tests/support/fixtures/menus.ocio: displays and views declared in an order the active lists do
+// not follow, a view hidden from scene sources by a viewing rule, a scene-referred view no 10-bit
+// stream carries and a family separator of its own.
+const std::string menuConfig = test::fixturePath("menus.ocio");
 
 // `config --json` with args, kept in a file of dir for the Python readers.
 std::string configLine(const TempDir& dir, const std::vector<std::string>& args) {
     std::vector<std::string> all{"config", "--json"};
     all.insert(all.end(), args.begin(), args.end());
-    const ProcessResult r = runHuecast(all);
-    EXPECT_EQ(r.status, 0) << joined(all) << "\n" << r.err;
-    static int count = 0;
-    const std::string path = (dir / ("line." + std::to_string(++count))).string();
-    test::writeText(path, r.out);
-    return path;
-}
-
-// tests/support/config_menus.py with args; its output, once it has succeeded.
-std::string menus(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"python3", sourceDir + "/tests/support/config_menus.py"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return toolOutput(argv);
-}
-
-// One frame of planar float G, B, R, scene values from deep shadow to highlights.
-std::string sceneFrame(int width, int height) {
-    std::mt19937 random(3);
-    std::uniform_real_distribution<float> stops(-8.0f, 3.0f);
-    std::vector<float> planes(3 * static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (float& value : planes)
-        value = std::exp2(stops(random));
-    return {reinterpret_cast<const char*>(planes.data()), planes.size() * sizeof(float)};
+    return test::huecastLineFile(dir, all);
 }
 
 // The whole line, order included, against the library's reading; and each display's views for a
@@ -132,23 +42,16 @@ std::string sceneFrame(int width, int height) {
 // display's own view, first in displays and last for a source, where its active_views puts it.
 TEST(ConfigMenus, DisplaysAndViewsComeInTheLibrarysOrder) {
     TempDir dir;
-    const std::string config = (dir / "menus.ocio").string();
-    test::writeText(config, menuConfig);
-    for (const auto& [uri, source] :
-         {std::pair{config, std::string("lin")}, std::pair{studioConfig, std::string("ACEScg")}}) {
+    for (const auto& [uri, source] : {std::pair{menuConfig, std::string("lin")},
+                                      std::pair{studioConfig, std::string("ACEScg")}}) {
         SCOPED_TRACE(uri);
         const std::string line = configLine(dir, {"--config", uri, "--colorspace", source});
-        const ProcessResult reader =
-            runTool({"python3", sourceDir + "/tests/support/config_reader.py", "describe", uri,
-                     "--colorspace", source, line});
-        EXPECT_EQ(reader.status, 0) << reader.out << reader.err;
-        const ProcessResult order =
-            runTool({"python3", sourceDir + "/tests/support/config_menus.py", "same-order", line});
-        EXPECT_EQ(order.status, 0) << order.out << order.err;
+        test::expectConfigReaderAgrees({"describe", uri, "--colorspace", source, line});
+        test::configMenus({"same-order", line});
     }
     // What the library's order is here, spelled out: active displays first, in active_displays'
     // order, whatever the declaration says.
-    const std::string line = test::readBytes(configLine(dir, {"--config", config}));
+    const std::string line = test::readBytes(configLine(dir, {"--config", menuConfig}));
     const size_t theatre = line.find(R"({"name":"Theatre","active":true,"defaultView":"Flat")");
     const size_t monitor = line.find(R"({"name":"Monitor","active":true,"defaultView":"Flat")");
     const size_t spare = line.find(R"({"name":"Spare","active":false)");
@@ -160,34 +63,33 @@ TEST(ConfigMenus, DisplaysAndViewsComeInTheLibrarysOrder) {
 // A view offers a 10-bit format exactly when convert accepts the view for it.
 TEST(ConfigMenus, TenBitSignalsAreOfferedWhereConvertAcceptsThem) {
     TempDir dir;
-    const std::string config = (dir / "menus.ocio").string();
-    test::writeText(config, menuConfig);
     struct Case {
         std::string config, source, display, view;
     };
     const Case cases[] = {
-        {config, "lin", "Theatre", "Flat"},
-        {config, "lin", "Theatre", "Scene"},
-        {config, "lin", "Monitor", "Hard"},
-        {config, "lin", "Spare", "Soft"},
+        {menuConfig, "lin", "Theatre", "Flat"},
+        {menuConfig, "lin", "Theatre", "Scene"},
+        {menuConfig, "lin", "Monitor", "Hard"},
+        {menuConfig, "lin", "Spare", "Soft"},
         {studioConfig, "ACEScg", "Display P3 HDR - Display", "ACES 2.0 - HDR 1000 nits (P3 D65)"},
         {studioConfig, "ACEScg", "Rec.1886 Rec.709 - Display", "Raw"},
         {studioConfig, "ACEScg", "Rec.2100-HLG - Display", "ACES 2.0 - HDR 1000 nits (P3 D65)"},
     };
     std::map<std::string, std::string> lines;
-    const std::string frame = sceneFrame(4, 2);
+    const std::string frame = test::sceneFrame(4, 2, 3);
     int offered = 0, refused = 0;
     for (const Case& c : cases) {
         if (!lines.count(c.config))
             lines[c.config] = configLine(dir, {"--config", c.config});
         for (const std::string format : {"yuv420p", "yuv420p10le", "p010le"}) {
             SCOPED_TRACE(c.display + " / " + c.view + " " + format);
-            const std::string tags = menus({"signal", lines[c.config], c.display, c.view, format});
+            const std::string tags =
+                test::configMenus({"signal", lines[c.config], c.display, c.view, format});
             const ProcessResult run =
-                runHuecast({"convert", "--config", c.config, "--stdin-float", "4x2", "--frames",
-                            "1", "--src", c.source, "--display", c.display, "--view", c.view,
-                            "--yuv-format", format, "--out-yuv", "-"},
-                           frame);
+                test::runHuecast({"convert", "--config", c.config, "--stdin-float", "4x2",
+                                  "--frames", "1", "--src", c.source, "--display", c.display,
+                                  "--view", c.view, "--yuv-format", format, "--out-yuv", "-"},
+                                 test::longRun(frame));
             if (tags == "none\n") {
                 ++refused;
                 EXPECT_EQ(run.status, 2);
@@ -220,8 +122,8 @@ struct EncodeCase {
 // signals entry as options of the raw input; ffprobe reads every tag back, and the lossless
 // movie decodes to huecast's own bytes, so nothing was converted on the way.
 TEST(ConfigMenus, StreamSignalsReadBackFromRealEncodes) {
-    if (test::findOnPath("ffmpeg").empty() || test::findOnPath("ffprobe").empty())
-        GTEST_SKIP() << "ffmpeg or ffprobe is not on PATH";
+    if (const std::string missing = test::missingPrograms({"ffmpeg", "ffprobe"}); !missing.empty())
+        GTEST_SKIP() << missing;
     TempDir dir;
     const std::string line = configLine(dir, {});
     const std::string pq = "Rec.2100-PQ - Display", pqView = "ACES 2.0 - HDR 1000 nits (P3 D65)";
@@ -232,16 +134,16 @@ TEST(ConfigMenus, StreamSignalsReadBackFromRealEncodes) {
         {"Display P3 - Display", "ACES 2.0 - SDR 100 nits (P3 D65)", "yuv420p", "libx264"},
         {"Rec.1886 Rec.709 - Display", "ACES 2.0 - SDR 100 nits (Rec.709)", "yuv420p", "libx264"},
     };
-    const std::string frame = sceneFrame(64, 36);
+    const std::string frame = test::sceneFrame(64, 36, 3);
     for (const EncodeCase& c : cases) {
         SCOPED_TRACE(c.display + " / " + c.view + " " + c.format);
-        const std::string tags = menus({"signal", line, c.display, c.view, c.format});
+        const std::string tags = test::configMenus({"signal", line, c.display, c.view, c.format});
         const std::vector<std::string> t = test::words(tags);
         ASSERT_EQ(t.size(), 5u) << tags;
-        const ProcessResult run = runHuecast({"convert", "--stdin-float", "64x36", "--frames", "1",
-                                              "--src", "ACEScg", "--display", c.display, "--view",
-                                              c.view, "--yuv-format", c.format, "--out-yuv", "-"},
-                                             frame);
+        const ProcessResult run = test::runHuecast(
+            {"convert", "--stdin-float", "64x36", "--frames", "1", "--src", "ACEScg", "--display",
+             c.display, "--view", c.view, "--yuv-format", c.format, "--out-yuv", "-"},
+            test::longRun(frame));
         ASSERT_EQ(run.status, 0) << run.err;
         const std::string stream = (dir / "stream.yuv").string();
         const std::string movie = (dir / (c.format + "-" + c.encoder + ".mp4")).string();
@@ -280,10 +182,10 @@ TEST(ConfigMenus, StreamSignalsReadBackFromRealEncodes) {
         else
             encode.insert(encode.end(), {"-qp", "0"});
         encode.push_back(movie);
-        toolOutput(encode);
+        test::toolOutput(encode);
         EXPECT_EQ(probedTags(movie) + "\n", tags);
-        EXPECT_TRUE(toolOutput({"ffmpeg", "-v", "error", "-i", movie, "-f", "rawvideo", "-pix_fmt",
-                                c.format, "-"}) == run.out)
+        EXPECT_TRUE(test::toolOutput({"ffmpeg", "-v", "error", "-i", movie, "-f", "rawvideo",
+                                      "-pix_fmt", c.format, "-"}) == run.out)
             << "the decoded movie differs from huecast's stream";
     }
 }

@@ -39,6 +39,7 @@ using test::noise;
 using test::Pixels;
 using test::ProcessOptions;
 using test::ProcessResult;
+using test::progressLines;
 using test::runHuecast;
 using test::TempDir;
 using test::toolOutput;
@@ -123,13 +124,6 @@ std::string yuvOf(const Pixels& pixels, int32_t frameNumber, bool dither = true)
 
 size_t yuvSize(int width, int height) {
     return static_cast<size_t>(width * height + 2 * ((width + 1) / 2) * ((height + 1) / 2));
-}
-
-std::string progressLines(size_t done, size_t total) {
-    std::string lines;
-    for (size_t i = 1; i <= done; ++i)
-        lines += "{\"frame\":" + std::to_string(i) + ",\"of\":" + std::to_string(total) + "}\n";
-    return lines;
 }
 
 void expectFailure(const ProcessResult& result, const std::string& line, int status) {
@@ -437,12 +431,7 @@ TEST_F(ConvertSequence, ProgressOnStandardOutputOrError) {
 
 TEST_F(ConvertSequence, LostReadersEndTheRunWithOutputError) {
     const std::vector<std::string> base{"convert", "--input", pattern(), "--src", "ACEScg"};
-    ProcessOptions goneStdout;
-    goneStdout.stdoutReaderGone = true;
-    expectFailure(runHuecast(withArgs(base, {"--out-yuv", "-"}), goneStdout), outputLine, 3);
-    ProcessOptions closedStdout;
-    closedStdout.closeStdout = true;
-    expectFailure(runHuecast(withArgs(base, {"--out-yuv", "-"}), closedStdout), outputLine, 3);
+    test::expectOutputErrorWhenStdoutIsLost(withArgs(base, {"--out-yuv", "-"}));
 
     // The progress line comes after the frame's file, so frame 1 is written before the stop.
     ProcessOptions goneProgress;
@@ -644,49 +633,11 @@ TEST(ConvertBlackbox, OutputBesideTheInputMustNotReplaceIt) {
     expectNear(readExr(dir / "shot/frame.2.exr"), displayed(frame, "ACEScg"));
 }
 
-// Two looks in different process spaces, so that their order and their spaces both show in the
-// pixels, and a file rule for plates.
-const char* const lookConfig = R"yaml(ocio_profile_version: 2.1
-name: looks
-roles:
-  scene_linear: linear
-  default: linear
-  color_timing: plate_log
-  compositing_log: plate_log
-file_rules:
-  - !<Rule> {name: plates, colorspace: plate_log, pattern: "*plate*", extension: png}
-  - !<Rule> {name: Default, colorspace: linear}
-displays:
-  Monitor:
-    - !<View> {name: Gamma, view_transform: tone, display_colorspace: gamma_display}
-looks:
-  - !<Look>
-    name: grade
-    process_space: plate_log
-    transform: !<CDLTransform> {slope: [1.2, 1, 0.8], offset: [0.02, 0, -0.01], power: [1.1, 1, 0.9], sat: 0.8}
-  - !<Look>
-    name: bright
-    process_space: linear
-    transform: !<ExponentTransform> {value: [0.8, 0.9, 1.25, 1]}
-view_transforms:
-  - !<ViewTransform>
-    name: tone
-    from_scene_reference: !<MatrixTransform> {matrix: [0.8, 0.1, 0.05, 0, 0.05, 0.85, 0.05, 0, 0.02, 0.08, 0.75, 0, 0, 0, 0, 1]}
-display_colorspaces:
-  - !<ColorSpace>
-    name: gamma_display
-    from_display_reference: !<ExponentTransform> {value: [2.2, 2.2, 2.2, 1], direction: inverse}
-colorspaces:
-  - !<ColorSpace>
-    name: linear
-  - !<ColorSpace>
-    name: plate_log
-    from_scene_reference: !<LogAffineTransform> {base: 2, log_side_slope: 0.1, log_side_offset: 0.7}
-)yaml";
-
+// tests/support/fixtures/looks.ocio: two looks in different process spaces, so that their order
+// and their spaces both show in the pixels.
 TEST(ConvertBlackbox, AppliesLooksInTheSourceSpaceBeforeTheView) {
     TempDir dir;
-    const std::string config = test::writeConfig(dir, "looks.ocio", lookConfig);
+    const std::string config = test::fixturePath("looks.ocio");
     const Pixels frame = test::noise(5, 3, 7, 0.05f, 0.9f);
     const std::string input = test::stdinFrames(frame);
     test::writeText((dir / "frame.gbrpf32").string(), input);

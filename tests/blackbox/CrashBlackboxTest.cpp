@@ -3,6 +3,7 @@
 // nothing else and leaves no temporary file.
 #include "cli/FatalSignals.h"
 
+#include "FaultInjector.h"
 #include "Fixtures.h"
 #include "NoiseSequence.h"
 #include "RunProcess.h"
@@ -41,25 +42,12 @@ bool crashTestsRun() {
 #endif
 }
 
-std::string injectorPath() {
-#ifdef HUECAST_CRASH_INJECTOR
-    return HUECAST_CRASH_INJECTOR;
-#else
-    return {};
-#endif
-}
-
-// The environment that makes the countth read or write call on the fileth file inside
-// directory crash with fault.
+// The options that make the countth read or write call on the fileth file inside directory
+// crash with fault.
 ProcessOptions crashing(const std::string& fault, const std::string& on, const fs::path& directory,
                         int file = 1, int count = 1) {
     ProcessOptions options;
-    options.environment = {"LD_PRELOAD=" + injectorPath(),
-                           "HUECAST_INJECT_FAULT=" + fault,
-                           "HUECAST_INJECT_ON=" + on,
-                           "HUECAST_INJECT_DIR=" + fs::canonical(directory).string(),
-                           "HUECAST_INJECT_FILE=" + std::to_string(file),
-                           "HUECAST_INJECT_COUNT=" + std::to_string(count)};
+    options.environment = test::injectedFault(fault, on, directory, file, count);
     return options;
 }
 
@@ -193,7 +181,7 @@ TEST(CrashBlackbox, ThreadsFaultingTogetherWriteExactlyOneLine) {
 
     for (const char* fault : {"segv", "overflow"}) {
         ProcessOptions options;
-        options.environment = {"LD_PRELOAD=" + injectorPath(),
+        options.environment = {"LD_PRELOAD=" + test::faultInjector(),
                                std::string("HUECAST_INJECT_FAULT=") + fault,
                                "HUECAST_INJECT_ON=decompress"};
         for (int run = 0; run < 25; ++run) {

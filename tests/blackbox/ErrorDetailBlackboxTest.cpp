@@ -61,7 +61,6 @@ protected:
             test::writeImage(path(name), test::rgbSpec(8, 4));
         test::writeText(path("grades.ccc"), grades);
         test::writeText(path("broken.ocio"), brokenFilesConfig);
-        test::writeText(path("garbage.ocio"), "ocio_profile_version: [\n");
         test::writeText(path("list.txt"), path("plate.0001.exr") + "\n" + path("none.exr") + "\n");
     }
 
@@ -165,7 +164,8 @@ TEST_F(ErrorDetail, ColourFailuresNameTheItemToCorrect) {
          checkColour, 4, first + R"("item":"lookFile")", "none.cc"},
         {"Cccid", convert({"--src", "ACEScg", "--look-file", path("grades.ccc"), "--cccid", "zz"}),
          ocio, checkColour, 4, first + R"("item":"cccid")", "zz"},
-        {"UnreadableConfig", convert({"--src", "ACEScg", "--config", path("garbage.ocio")}), ocio,
+        {"UnreadableConfig",
+         convert({"--src", "ACEScg", "--config", test::fixturePath("garbage.ocio")}), ocio,
          checkColour, 4, R"("item":"config")", "garbage.ocio"},
         {"MissingConfig",
          {"config", "--json", "--config", path("none.ocio")},

@@ -3,6 +3,7 @@
 // Each case is compared with a run over the good frames alone, which is what the
 // one-at-a-time loop produces before it meets the failure.
 #include "BackgroundRun.h"
+#include "Blackbox.h"
 #include "FaultInjector.h"
 #include "Fixtures.h"
 #include "NoiseSequence.h"
@@ -25,15 +26,9 @@ using test::errorLine;
 using test::namesIn;
 using test::ProcessOptions;
 using test::ProcessResult;
+using test::progressLines;
 using test::runHuecast;
 using test::TempDir;
-
-std::string progressLines(int done, int total) {
-    std::string lines;
-    for (int frame = 1; frame <= done; ++frame)
-        lines += "{\"frame\":" + std::to_string(frame) + ",\"of\":" + std::to_string(total) + "}\n";
-    return lines;
-}
 
 class Pipeline : public testing::Test {
 protected:

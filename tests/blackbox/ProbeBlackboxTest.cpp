@@ -1,6 +1,7 @@
 // The built binary's probe line for real files, its hint from a given configuration's file rules
 // (against the library's Python bindings, tests/support/config_reader.py), and its one error line
 // for inputs it cannot use.
+#include "Blackbox.h"
 #include "ConfigReader.h"
 #include "Fixtures.h"
 #include "RunProcess.h"
@@ -22,6 +23,7 @@ namespace {
 
 using test::commandText;
 using test::errorLine;
+using test::probe;
 using test::ProcessResult;
 using test::rgbSpec;
 using test::runHuecast;
@@ -48,12 +50,6 @@ TEST(ProbeBlackbox, DefaultConfigurationNamesTheIdentifiersAsExpected) {
         ASSERT_TRUE(space) << id;
         EXPECT_EQ(space->getName(), name) << id;
     }
-}
-
-ProcessResult probe(const std::string& path, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args{"probe", path, "--json"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return runHuecast(args);
 }
 
 void expectReport(const ProcessResult& r, const std::string& line) {
@@ -330,25 +326,6 @@ TEST(ProbeBlackbox, UnreadableFileCannotBeOpened) {
     expectFailure(runHuecast(args, unprivileged), "input_error", "Cannot open the image.", 3);
 }
 
-// A file rule for plates, which the default configuration does not have.
-const char* const plateRuleConfig = R"yaml(ocio_profile_version: 2.1
-roles:
-  scene_linear: linear
-  default: linear
-file_rules:
-  - !<Rule> {name: plates, colorspace: plate_log, pattern: "*plate*", extension: png}
-  - !<Rule> {name: Default, colorspace: linear}
-displays:
-  Monitor:
-    - !<View> {name: Raw, colorspace: linear}
-colorspaces:
-  - !<ColorSpace>
-    name: linear
-  - !<ColorSpace>
-    name: plate_log
-    from_scene_reference: !<LogAffineTransform> {base: 2, log_side_slope: 0.1, log_side_offset: 0.7}
-)yaml";
-
 // The probe line with its hint members left out.
 std::string withoutHint(const std::string& line) {
     static const std::regex hint(
@@ -357,9 +334,11 @@ std::string withoutHint(const std::string& line) {
     return std::regex_replace(line, hint, "");
 }
 
+// tests/support/fixtures/looks.ocio has a file rule for plates, which the default configuration
+// does not have.
 TEST(ProbeBlackbox, TakesFileRulesFromTheGivenConfig) {
     TempDir dir;
-    const std::string config = test::writeConfig(dir, "plates.ocio", plateRuleConfig);
+    const std::string config = test::fixturePath("looks.ocio");
     const std::string plate = (dir / "shot_plate_v1.png").string();
     const std::string other = (dir / "shot_v1.png").string();
     for (const std::string& path : {plate, other})

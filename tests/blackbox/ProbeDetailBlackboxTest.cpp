@@ -1,12 +1,13 @@
 // probe --detail against the image library's own description of each file (oiiotool) and against
 // what convert actually does with it; and the line without --detail left as it was.
+#include "Blackbox.h"
 #include "ChildProcess.h"
 #include "Fixtures.h"
 #include "RunProcess.h"
 #include "SchemaVerdicts.h"
 #include "TempDir.h"
+#include "Text.h"
 
-#include <OpenImageIO/deepdata.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,17 +26,12 @@ namespace fs = std::filesystem;
 namespace huecast {
 namespace {
 
+using test::probe;
 using test::ProcessResult;
 using test::rgbSpec;
 using test::runHuecast;
 using test::TempDir;
 using TD = OIIO::TypeDesc;
-
-ProcessResult probe(const std::string& input, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args{"probe", input, "--json"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return runHuecast(args);
-}
 
 // The line of a probe that must succeed.
 std::string probeLine(const std::string& input, const std::vector<std::string>& extra = {}) {
@@ -147,22 +143,6 @@ void expectValidDetailLines(const std::vector<std::string>& lines) {
         EXPECT_EQ(verdicts[i], "valid") << lines[i];
 }
 
-bool writeDeep(const std::string& path) {
-    OIIO::ImageSpec spec(2, 1, 4, TD::FLOAT);
-    spec.channelnames = {"R", "G", "B", "Z"};
-    spec.z_channel = 3;
-    spec.deep = true;
-    OIIO::DeepData deep(spec);
-    for (int64_t p = 0; p < 2; ++p) {
-        deep.set_samples(p, 1);
-        for (int c = 0; c < 4; ++c)
-            deep.set_deep_value(p, c, 0, 0.5f);
-    }
-    auto out = OIIO::ImageOutput::create(path);
-    return out && out->supports("deepdata") && out->open(path, spec) &&
-           out->write_deep_image(deep) && out->close();
-}
-
 OIIO::ImageSpec part(const char* name, OIIO::ImageSpec spec) {
     spec.attribute("oiio:subimagename", name);
     return spec;
@@ -233,7 +213,7 @@ protected:
         test::writeImage(path("int.tif"), rgbSpec(3, 2, TD::UINT8));
         samples.push_back({"int.tif", {{"RGBA", S{"R", "G", "B"}, 0, "R"}}, "RGBA", ""});
 
-        if (writeDeep(path("deep.exr")))
+        if (test::writeDeepImage(path("deep.exr")))
             samples.push_back({"deep.exr",
                                {{"RGBA", S{"R", "G", "B", "Z"}, 0, "R"}},
                                std::nullopt,
@@ -285,10 +265,7 @@ TEST_F(ProbeDetail, WithoutDetailTheLineIsUnchanged) {
     const ProcessResult r =
         runHuecast({"probe", "--inputs-from", path("list.txt"), "--json", "--detail"});
     EXPECT_EQ(r.err, "");
-    std::string joined;
-    for (const std::string& line : single)
-        joined += line;
-    EXPECT_EQ(r.out, joined);
+    EXPECT_EQ(r.out, test::joined(single, ""));
 }
 
 // defaultLayer and its message say what convert does with the file: the layer it reads without
@@ -450,17 +427,12 @@ TEST_F(ProbeDetailMovie, ConvertRefusesAMovie) {
         test::errorLine("input_error", "Select an image sequence, not a movie.");
     // A configuration without file rules gives the movie no hint, so a later refusal would ask
     // for --src first.
-    test::writeText(path("bare.ocio"), "ocio_profile_version: 2.0\n"
-                                       "roles:\n  default: plain\n"
-                                       "displays:\n  Screen:\n"
-                                       "    - !<View> {name: Plain, colorspace: plain}\n"
-                                       "colorspaces:\n  - !<ColorSpace>\n    name: plain\n");
-    ASSERT_NE(probeLine(path("clip.mp4"), {"--config", path("bare.ocio")})
-                  .find("\"colorSpaceHint\":null,"),
+    const std::string bare = test::fixturePath("bare.ocio");
+    ASSERT_NE(probeLine(path("clip.mp4"), {"--config", bare}).find("\"colorSpaceHint\":null,"),
               std::string::npos);
     const std::vector<std::vector<std::string>> runs{
-        {"convert", "--input", path("clip.mp4"), "--config", path("bare.ocio"), "--display",
-         "Screen", "--view", "Plain", "--out-yuv", "-"},
+        {"convert", "--input", path("clip.mp4"), "--config", bare, "--display", "Screen", "--view",
+         "Plain", "--out-yuv", "-"},
         {"convert", "--input", path("clip.mp4"), "--out-yuv", "-"},
         {"convert", "--input", path("clip.mp4"), "--src", "ACEScg", "--out-yuv", "-"},
         {"convert", "--input", path("clip.mp4"), "--src", "ACEScg", "--out-float", path("out")},

@@ -1,11 +1,13 @@
 // probe --inputs-from: every line of the list answered, in order, with exactly the bytes a probe
 // of that line alone writes; the status of the first failure; the run's own failures on standard
 // error; and a caller that keeps the run open and sends one input at a time.
+#include "Blackbox.h"
 #include "Fixtures.h"
 #include "NoiseSequence.h"
 #include "PipedRun.h"
 #include "RunProcess.h"
 #include "TempDir.h"
+#include "Text.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +34,6 @@ using TD = OIIO::TypeDesc;
 constexpr std::chrono::seconds answerTimeLimit{60};
 
 const std::string listError = errorLine("input_error", "Cannot read the input list.");
-const std::string outputError = errorLine("output_error", "Cannot write the output.");
 
 // What a probe of input alone answers: its one line, on standard output or standard error.
 struct SingleAnswer {
@@ -104,17 +105,10 @@ std::vector<std::string> mixedInputs(const TempDir& dir) {
     };
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (size_t i = 0; i < lines.size(); ++i)
-        text += (i ? "\n" : "") + lines[i];
-    return text;
-}
-
 TEST(ProbeListBlackbox, EveryAnswerIsTheSingleProbeLine) {
     TempDir dir;
     const std::vector<std::string> inputs = mixedInputs(dir);
-    const std::string list = joined(inputs);
+    const std::string list = test::joined(inputs, "\n");
     ASSERT_NE(list.back(), '\n');
     test::writeText((dir / "list.txt").string(), list);
 
@@ -167,7 +161,7 @@ TEST(ProbeListBlackbox, SameInputSameAnswerWhateverCameBefore) {
     const std::vector<std::string> inputs{all[6], all[8], all[14], all[0], all[9], all[11]};
     std::vector<std::string> list = inputs;
     list.insert(list.end(), inputs.rbegin(), inputs.rend());
-    test::writeText((dir / "list.txt").string(), joined(list) + "\n");
+    test::writeText((dir / "list.txt").string(), test::joined(list, "\n") + "\n");
     const ProcessResult r =
         runHuecast({"probe", "--inputs-from", (dir / "list.txt").string(), "--json"});
     EXPECT_EQ(r.status, 3);
@@ -255,16 +249,7 @@ TEST(ProbeListBlackbox, RunFailuresEndWithOneErrorLine) {
         EXPECT_EQ(r.out, "");
     }
 
-    for (const bool closed : {true, false}) {
-        SCOPED_TRACE(closed ? "standard output closed" : "standard output reader gone");
-        ProcessOptions options;
-        options.closeStdout = closed;
-        options.stdoutReaderGone = !closed;
-        r = runHuecast(withList, options);
-        EXPECT_EQ(r.signal, 0);
-        EXPECT_EQ(r.status, 3);
-        EXPECT_EQ(r.err, outputError);
-    }
+    test::expectOutputErrorWhenStdoutIsLost(withList);
 
     // An empty list has nothing to answer.
     ProcessOptions empty;

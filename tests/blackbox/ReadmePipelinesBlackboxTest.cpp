@@ -5,7 +5,7 @@
 #include "NoiseSequence.h"
 #include "ReadmeBlocks.h"
 #include "RunProcess.h"
-#include "TempDir.h"
+#include "Text.h"
 #include "VideoTools.h"
 
 #include <OpenImageIO/typedesc.h>
@@ -23,18 +23,9 @@ namespace fs = std::filesystem;
 namespace huecast {
 namespace {
 
-using test::TempDir;
 using test::toolOutput;
 
-class ReadmePipelinesBlackbox : public testing::Test {
-protected:
-    void SetUp() override {
-        if (const std::string missing = test::missingPrograms({"ffmpeg", "ffprobe"});
-            !missing.empty())
-            GTEST_SKIP() << missing;
-    }
-    TempDir dir;
-};
+class ReadmePipelinesBlackbox : public test::VideoToolsTest {};
 
 // Every pipeline of the README's block, run as written at a thirtieth of its frame sizes from
 // plate.mov or shots/plate.%04d.exr (1920x1080 ACEScg), writes a movie tagged with what

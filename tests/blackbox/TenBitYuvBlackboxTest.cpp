@@ -10,6 +10,7 @@
 #include "RunProcess.h"
 #include "StdinFrames.h"
 #include "TempDir.h"
+#include "Text.h"
 #include "VideoTools.h"
 #include "YuvTolerance.h"
 
@@ -17,14 +18,11 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <ostream>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,7 +35,6 @@ namespace {
 using test::commandText;
 using test::errorLine;
 using test::expectSuccess;
-using test::ProcessOptions;
 using test::ProcessResult;
 using test::Rgb;
 using test::runHuecast;
@@ -97,20 +94,16 @@ struct Size {
 };
 
 ProcessResult runConvert(const std::vector<std::string>& args, const std::string& input = {}) {
-    ProcessOptions options;
-    options.input = input;
-    options.timeLimit = std::chrono::seconds(120);
     std::vector<std::string> all{"convert"};
     all.insert(all.end(), args.begin(), args.end());
-    return runHuecast(all, options);
+    return runHuecast(all, test::longRun(input));
 }
 
 // ACEScg pixels, packed RGB, whose channels are drawn one by one on a log scale from 2^-8 to 2^4:
 // from near black to highlights, from grey to saturated. With blocks, each 2x2 block (clipped
 // at odd edges) is one colour.
 std::vector<float> sceneFrame(const Size& size, unsigned seed, bool blocks) {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> stops(-8.0f, 4.0f);
+    test::SceneLight light(seed, 4.0f);
     std::vector<float> rgb(3 * size.pixels());
     for (int y = 0; y < size.height; ++y) {
         for (int x = 0; x < size.width; ++x) {
@@ -122,7 +115,7 @@ std::vector<float> sceneFrame(const Size& size, unsigned seed, bool blocks) {
                 continue;
             }
             for (int c = 0; c < 3; ++c)
-                p[c] = std::exp2(stops(random));
+                p[c] = light();
         }
     }
     return rgb;
@@ -405,15 +398,7 @@ TEST(TenBitYuv, EightBitStreamIsTheDefault) {
     }
 }
 
-class TenBitVideoFiles : public testing::Test {
-protected:
-    void SetUp() override {
-        if (const std::string missing = test::missingPrograms({"ffmpeg", "ffprobe"});
-            !missing.empty())
-            GTEST_SKIP() << missing;
-    }
-    TempDir dir;
-};
+class TenBitVideoFiles : public test::VideoToolsTest {};
 
 // A real HEVC encode of a PQ stream, tagged with what `config --json` reports for the display.
 // The tags go before -i: they describe the raw input, which is then encoded untouched. (Given

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <Imath/half.h>
-#include <OpenImageIO/deepdata.h>
 
 #include <array>
 #include <cmath>
@@ -261,22 +260,8 @@ TEST(ReadFloatFrame, RefusesLayersThatAreNotFlatRgb) {
 TEST(ReadFloatFrame, RefusesDeepImage) {
     TempDir dir;
     const std::string path = (dir / "deep.exr").string();
-    OIIO::ImageSpec spec(2, 1, 4, OIIO::TypeDesc::FLOAT);
-    spec.channelnames = {"R", "G", "B", "Z"};
-    spec.z_channel = 3;
-    spec.deep = true;
-    {
-        OIIO::DeepData deep(spec);
-        for (int64_t p = 0; p < 2; ++p) {
-            deep.set_samples(p, 1);
-            for (int c = 0; c < 4; ++c)
-                deep.set_deep_value(p, c, 0, 0.5f);
-        }
-        auto out = OIIO::ImageOutput::create(path);
-        if (!out || !out->supports("deepdata") || !out->open(path, spec) ||
-            !out->write_deep_image(deep) || !out->close())
-            GTEST_SKIP() << "cannot write a deep OpenEXR file here";
-    }
+    if (!test::writeDeepImage(path))
+        GTEST_SKIP() << "cannot write a deep OpenEXR file here";
     SourceImage image = openSourceImage(path, "");
     ASSERT_TRUE(image.specs[0].deep);
     ASSERT_TRUE(image.selectedLayer().isRgbComplete());

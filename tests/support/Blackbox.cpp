@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 namespace huecast::test {
 
 void expectSuccess(const ProcessResult& result, const std::string& what) {
@@ -14,10 +12,35 @@ void expectSuccess(const ProcessResult& result, const std::string& what) {
     EXPECT_EQ(result.err, "") << what;
 }
 
+void expectOutputErrorWhenStdoutIsLost(const std::vector<std::string>& args) {
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "standard output closed" : "standard output reader gone");
+        ProcessOptions options;
+        options.closeStdout = closed;
+        options.stdoutReaderGone = !closed;
+        const ProcessResult r = runHuecast(args, options);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err, errorLine("output_error", "Cannot write the output."));
+    }
+}
+
+ProcessResult probe(const std::string& input, const std::vector<std::string>& extra) {
+    std::vector<std::string> args{"probe", input, "--json"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return runHuecast(args);
+}
+
+std::string progressLines(int done, int total) {
+    std::string lines;
+    for (int frame = 1; frame <= done; ++frame)
+        lines += "{\"frame\":" + std::to_string(frame) + ",\"of\":" + std::to_string(total) + "}\n";
+    return lines;
+}
+
 std::string toolOutput(const std::vector<std::string>& argv, const std::string& workingDirectory,
                        const std::vector<std::string>& environment) {
-    ProcessOptions options;
-    options.timeLimit = std::chrono::seconds(120);
+    ProcessOptions options = longRun();
     options.workingDirectory = workingDirectory;
     options.environment = environment;
     const ProcessResult run = runProgram(argv, options);

@@ -4,22 +4,23 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 namespace huecast::test {
 
 namespace {
 
 const std::string reader = std::string(HUECAST_SOURCE_DIR) + "/tests/support/config_reader.py";
+const std::string menus = std::string(HUECAST_SOURCE_DIR) + "/tests/support/config_menus.py";
+
+ProcessResult runPython(const std::string& script, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"python3", script};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(argv, longRun());
+}
 
 } // namespace
 
 ProcessResult runConfigReader(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"python3", reader};
-    argv.insert(argv.end(), args.begin(), args.end());
-    ProcessOptions options;
-    options.timeLimit = std::chrono::seconds(120);
-    return runProgram(argv, options);
+    return runPython(reader, args);
 }
 
 void expectConfigReaderAgrees(const std::vector<std::string>& args) {
@@ -27,11 +28,15 @@ void expectConfigReaderAgrees(const std::vector<std::string>& args) {
     EXPECT_EQ(r.status, 0) << "config_reader.py " << commandText(args) << "\n" << r.out << r.err;
 }
 
+std::string configMenus(const std::vector<std::string>& args) {
+    const ProcessResult r = runPython(menus, args);
+    EXPECT_EQ(r.status, 0) << "config_menus.py " << commandText(args) << "\n" << r.out << r.err;
+    return r.out;
+}
+
 std::string huecastLineFile(const TempDir& dir, const std::vector<std::string>& args,
                             std::string* line) {
-    ProcessOptions options;
-    options.timeLimit = std::chrono::seconds(120);
-    const ProcessResult r = runHuecast(args, options);
+    const ProcessResult r = runHuecast(args, longRun());
     EXPECT_EQ(r.status, 0) << commandText(args) << ": " << r.err;
     EXPECT_EQ(r.err, "") << commandText(args);
     static int count = 0;

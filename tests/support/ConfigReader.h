@@ -1,5 +1,5 @@
-// tests/support/config_reader.py, the colour library's Python bindings' reading of colour
-// configurations, and the files its comparisons take.
+// tests/support/config_reader.py and config_menus.py, the colour library's Python bindings'
+// reading of colour configurations, and the files their comparisons take.
 #pragma once
 
 #include "RunProcess.h"
@@ -15,6 +15,10 @@ namespace huecast::test {
 ProcessResult runConfigReader(const std::vector<std::string>& args);
 
 void expectConfigReaderAgrees(const std::vector<std::string>& args);
+
+// What config_menus.py with args prints (convert's default display and view, a stream's signal),
+// once it has succeeded; a failure, or a difference it reports (same-order), fails the test.
+std::string configMenus(const std::vector<std::string>& args);
 
 // Runs huecast with args, expects one successful line and keeps it in a new file of dir, whose
 // path it returns; line, when given, receives it too.

@@ -4,8 +4,6 @@
 #include "Fixtures.h"
 #include "StdinFrames.h"
 
-#include <chrono>
-
 namespace huecast::test {
 
 namespace {
@@ -15,9 +13,7 @@ const std::string reader = std::string(HUECAST_SOURCE_DIR) + "/tests/support/dis
 } // namespace
 
 std::string configLineFile(const TempDir& dir) {
-    ProcessOptions options;
-    options.timeLimit = std::chrono::seconds(120);
-    const ProcessResult config = runHuecast({"config", "--json"}, options);
+    const ProcessResult config = runHuecast({"config", "--json"}, longRun());
     expectSuccess(config, "config --json");
     const std::string path = (dir / "config.json").string();
     writeText(path, config.out);

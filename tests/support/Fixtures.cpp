@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 
+#include <OpenImageIO/deepdata.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -47,6 +48,26 @@ void writeImages(const std::string& path, const std::vector<OIIO::ImageSpec>& sp
 void writeImage(const std::string& path, const OIIO::ImageSpec& header,
                 const PixelFunction& value) {
     writeImages(path, {header}, value);
+}
+
+bool writeDeepImage(const std::string& path) {
+    OIIO::ImageSpec spec(2, 1, 4, OIIO::TypeDesc::FLOAT);
+    spec.channelnames = {"R", "G", "B", "Z"};
+    spec.z_channel = 3;
+    spec.deep = true;
+    OIIO::DeepData deep(spec);
+    for (int64_t p = 0; p < 2; ++p) {
+        deep.set_samples(p, 1);
+        for (int c = 0; c < 4; ++c)
+            deep.set_deep_value(p, c, 0, 0.5f);
+    }
+    auto out = OIIO::ImageOutput::create(path);
+    return out && out->supports("deepdata") && out->open(path, spec) &&
+           out->write_deep_image(deep) && out->close();
+}
+
+std::string fixturePath(const std::string& name) {
+    return std::string(HUECAST_SOURCE_DIR) + "/tests/support/fixtures/" + name;
 }
 
 void writeText(const std::string& path, const std::string& text) {

@@ -1,4 +1,4 @@
-// Small image fixtures written in code.
+// Small image fixtures written in code, and the fixture files kept in tests/support/fixtures.
 #pragma once
 
 #include <OpenImageIO/imageio.h>
@@ -24,6 +24,13 @@ void writeImages(const std::string& path, const std::vector<OIIO::ImageSpec>& sp
 
 OIIO::ImageSpec rgbSpec(int width, int height, OIIO::TypeDesc type = OIIO::TypeDesc::HALF,
                         const std::vector<std::string>& channels = {"R", "G", "B"});
+
+// Writes a deep OpenEXR file of 2x1 pixels, each one sample of R, G, B and Z at 0.5; false where
+// the image library cannot write deep files.
+bool writeDeepImage(const std::string& path);
+
+// The path of a file in tests/support/fixtures: colour configurations that several tests use.
+std::string fixturePath(const std::string& name);
 
 void writeText(const std::string& path, const std::string& text);
 std::string readBytes(const std::string& path);

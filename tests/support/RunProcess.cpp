@@ -1,6 +1,7 @@
 #include "RunProcess.h"
 
 #include "ChildProcess.h"
+#include "Text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,17 @@ namespace huecast::test {
 
 std::string huecastBinary() { return HUECAST_BINARY; }
 
-std::string commandText(const std::vector<std::string>& words) {
-    std::string line;
-    for (const std::string& word : words)
-        line += (line.empty() ? "" : " ") + word;
-    return line;
-}
+std::string commandText(const std::vector<std::string>& words) { return joined(words, " "); }
 
 std::string errorLine(const std::string& code, const std::string& message) {
     return "{\"code\":\"" + code + "\",\"message\":\"" + message + "\"}\n";
+}
+
+ProcessOptions longRun(std::string input) {
+    ProcessOptions options;
+    options.input = std::move(input);
+    options.timeLimit = std::chrono::seconds(120);
+    return options;
 }
 
 ProcessResult runHuecast(const std::vector<std::string>& args, const ProcessOptions& options) {

@@ -47,6 +47,10 @@ struct ProcessOptions {
     std::function<void()> whenStdoutFull;
 };
 
+// Options for a run that may take long on a busy machine (a convert, a configuration read by the
+// colour library's Python bindings, a video tool): two minutes, and input on standard input.
+ProcessOptions longRun(std::string input = {});
+
 // The path of the built binary.
 std::string huecastBinary();
 

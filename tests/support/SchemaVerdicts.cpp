@@ -4,10 +4,9 @@
 #include "Fixtures.h"
 #include "RunProcess.h"
 #include "TempDir.h"
+#include "Text.h"
 
 #include <gtest/gtest.h>
-
-#include <sstream>
 
 namespace huecast::test {
 
@@ -27,10 +26,7 @@ std::vector<std::string> schemaVerdicts(const std::string& schema,
         ADD_FAILURE() << "the schema check failed to run: " << check.err;
         return {};
     }
-    std::vector<std::string> lines;
-    std::istringstream text(check.out);
-    for (std::string line; std::getline(text, line);)
-        lines.push_back(line);
+    const std::vector<std::string> lines = linesOf(check.out);
     EXPECT_EQ(lines.size(), outputs.size()) << check.err;
     return lines;
 }

@@ -1,5 +1,6 @@
 #include "StdinFrames.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace huecast::test {
@@ -22,6 +23,16 @@ std::string stdinFrames(const std::vector<float>& rgb, size_t pixelsPerFrame) {
 std::string stdinFrames(const Pixels& pixels) {
     return stdinFrames(pixels.rgb,
                        static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height));
+}
+
+float SceneLight::operator()() { return std::exp2(stops_(random_)); }
+
+std::string sceneFrame(int width, int height, unsigned seed) {
+    SceneLight light(seed, 3.0f);
+    std::vector<float> planes(3 * static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (float& value : planes)
+        value = light();
+    return bytesOf(planes);
 }
 
 std::array<double, 3> planarPixel(const std::vector<float>& planes, size_t pixelsPerFrame,

@@ -1,10 +1,16 @@
 #include "VideoTools.h"
 
 #include "Blackbox.h"
+#include "Text.h"
 
 #include <sstream>
 
 namespace huecast::test {
+
+void VideoToolsTest::SetUp() {
+    if (const std::string missing = missingPrograms({"ffmpeg", "ffprobe"}); !missing.empty())
+        GTEST_SKIP() << missing;
+}
 
 std::string tenBitDecodeGraph(int width, int height, const std::string& zimgMatrix) {
     const std::string crop =
@@ -46,14 +52,6 @@ std::map<std::string, std::string> colorTagsOf(const std::string& tags) {
             {"color_transfer", t[1]},
             {"color_space", t[2]},
             {"color_range", t[3]}};
-}
-
-std::vector<std::string> words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> all;
-    for (std::string word; in >> word;)
-        all.push_back(word);
-    return all;
 }
 
 } // namespace huecast::test

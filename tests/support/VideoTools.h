@@ -2,11 +2,22 @@
 // from them.
 #pragma once
 
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
-#include <vector>
 
 namespace huecast::test {
+
+// A test that runs ffmpeg and ffprobe, skipped where either is missing, with a temporary directory
+// of its own.
+class VideoToolsTest : public testing::Test {
+protected:
+    void SetUp() override;
+    TempDir dir;
+};
 
 // The filter graph that makes ffmpeg read a 4:2:0 10-bit stream of width x height as planar G, B,
 // R floats (gbrpf32le), undoing the YCbCr matrix zimgMatrix (zimg's name: "709", "2020_ncl") and
@@ -26,8 +37,5 @@ std::map<std::string, std::string> colorTags(std::map<std::string, std::string> 
 // Tags given as "PRIMARIES TRANSFER MATRIX RANGE" (as tests/support/display_signal.py prints
 // them), named as ffprobe names its fields; none for anything else.
 std::map<std::string, std::string> colorTagsOf(const std::string& tags);
-
-// The words of a text, split at white space.
-std::vector<std::string> words(const std::string& text);
 
 } // namespace huecast::test
