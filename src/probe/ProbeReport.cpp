@@ -89,11 +89,10 @@ void writeProbeReport(std::ostream& out, const SourceImage& image, const InputSe
 std::string probeReportLine(const ProbeRequest& request,
                             const OCIO_NAMESPACE::ConstConfigRcPtr& config) {
     // A probe may look at a sequence with gaps, unless it names a frame range.
-    const InputSet frames =
-        resolveInput({.path = request.input,
-                      .firstFrame = request.firstFrame,
-                      .lastFrame = request.lastFrame,
-                      .gapsAllowed = true});
+    const InputSet frames = resolveInput({.path = request.input,
+                                          .firstFrame = request.firstFrame,
+                                          .lastFrame = request.lastFrame,
+                                          .gapsAllowed = true});
     const SourceImage image = openSourceImage(frames.front().path, "");
     const ColorHint hint = computeColorHint(image, frames.front().path, config);
 
