@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -242,33 +243,60 @@ TEST(Standby, EndsQuietlyOrWithItsLineWithoutAJob) {
               errorLine("bad_arguments", "Use --standby alone."));
 }
 
-// A waiting spare: its CPU time, in clock ticks, from /proc/PID/stat (utime + stime).
-long cpuTicks(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t end = text.rfind(')');
-    if (end == std::string::npos)
-        return -1;
-    std::istringstream fields(text.substr(end + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14)
-            utime = std::stol(field);
-        if (i == 15)
-            stime = std::stol(field);
+// What the scheduler says of a thread (/proc/PID/task/TID/schedstat): how long it ran, how long
+// it waited for a CPU while it could have run, in nanoseconds, and how many times it got one.
+struct ThreadTimes {
+    long long ran = 0;
+    long long waited = 0;
+    long long turns = 0;
+};
+
+// The spare's threads by id.
+std::map<std::string, ThreadTimes> threadTimes(pid_t pid) {
+    std::map<std::string, ThreadTimes> threads;
+    std::error_code error;
+    for (fs::directory_iterator task("/proc/" + std::to_string(pid) + "/task", error), end;
+         !error && task != end; task.increment(error)) {
+        ThreadTimes times;
+        if (std::ifstream(task->path() / "schedstat") >> times.ran >> times.waited >> times.turns)
+            threads[task->path().filename().string()] = times;
     }
-    return utime + stime;
+    return threads;
 }
 
-// Returns once the spare's CPU time stops growing: it has readied and waits.
-void waitUntilReady(pid_t pid) {
+// What the kernel says the spare's main thread is doing: the number and arguments of the system
+// call it is blocked in, "running", or nothing once the process is gone.
+std::string mainThreadSyscall(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// Whether that is the spare's wait for its job: the read of descriptor 0, which it starts only
+// once everything it readies ahead is done (one byte at a time, core/DescriptorLine).
+bool readsStandardInput(const std::string& syscall) {
+    std::istringstream fields(syscall);
+    std::string number, descriptor;
+    return fields >> number >> descriptor && number == std::to_string(SYS_read) &&
+           descriptor == "0x0";
+}
+
+// Waits until the spare has readied and waits for its job, for a minute at most: a starved or
+// sanitised spare may take long, and while readying it can go a while without CPU time too.
+bool waitUntilReady(pid_t pid) {
     const auto giveUp = Clock::now() + std::chrono::seconds(60);
-    long last = -2;
-    for (long now = cpuTicks(pid); now != last && Clock::now() < giveUp; now = cpuTicks(pid)) {
-        last = now;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string syscall;
+    while (!readsStandardInput(syscall = mainThreadSyscall(pid))) {
+        if (Clock::now() >= giveUp || syscall.empty()) {
+            ADD_FAILURE() << "the spare is not waiting for its job; its main thread: "
+                          << (syscall.empty() ? "gone, or its /proc/PID/syscall unreadable"
+                                              : syscall);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    return true;
 }
 
 ChildSpec spareSpec(const std::string& cgroupProcesses = {}) {
@@ -283,11 +311,37 @@ TEST(Standby, WaitsWithoutCpuAndEndsQuietlyOnATerminationSignal) {
     for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(signalNumber));
         ChildProcess spare(spareSpec());
-        waitUntilReady(spare.pid());
+        ASSERT_TRUE(waitUntilReady(spare.pid()));
         if (signalNumber == SIGTERM) {
-            const long before = cpuTicks(spare.pid());
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            EXPECT_EQ(cpuTicks(spare.pid()), before) << "clock ticks used while waiting";
+            // For a second the main thread stays in that same read: it never gets a CPU. And the
+            // spare's threads together are runnable (running, or waiting for a CPU) for far less
+            // than the second: a busy wait is runnable all of it however loaded the machine, even
+            // where it gets only a few clock ticks; a sanitizer runtime's own thread wakes for a
+            // moment now and then.
+            const pid_t pid = spare.pid();
+            const std::string mainThread = std::to_string(pid);
+            const std::map<std::string, ThreadTimes> before = threadTimes(pid);
+            const auto start = Clock::now();
+            for (int sample = 0; sample < 10; ++sample) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                const std::string syscall = mainThreadSyscall(pid);
+                EXPECT_TRUE(readsStandardInput(syscall)) << "left its read: \"" << syscall << "\"";
+            }
+            std::map<std::string, ThreadTimes> after = threadTimes(pid);
+            const auto waited = std::chrono::nanoseconds(Clock::now() - start).count();
+            ASSERT_TRUE(before.count(mainThread) && after.count(mainThread))
+                << "no scheduler statistics";
+            EXPECT_EQ(after[mainThread].turns, before.at(mainThread).turns)
+                << "the waiting thread got a CPU";
+            EXPECT_EQ(after[mainThread].ran, before.at(mainThread).ran) << "the waiting thread ran";
+            long long runnable = 0;
+            for (const auto& [thread, times] : after) {
+                const auto was = before.find(thread);
+                const ThreadTimes from = was == before.end() ? ThreadTimes{} : was->second;
+                runnable += times.ran + times.waited - from.ran - from.waited;
+            }
+            EXPECT_LT(runnable, waited / 2) << "the spare could have run for " << runnable / 1000000
+                                            << " ms of " << waited / 1000000 << " ms of waiting";
         }
         spare.signal(signalNumber);
         const auto deadline = Clock::now() + std::chrono::seconds(30);
@@ -310,7 +364,8 @@ TEST(Standby, JobObeysAMemoryLimitSetWhileItsSpareWaited) {
         if (!group.made())
             return std::nullopt;
         ChildProcess spare(spareSpec(group.processesFile()));
-        waitUntilReady(spare.pid());
+        if (!waitUntilReady(spare.pid()))
+            return std::nullopt;
         if (lower) {
             const uint64_t held = group.currentMemory().value_or(0);
             EXPECT_TRUE(group.limitMemory(held + 256 * mib));
