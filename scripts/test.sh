@@ -4,7 +4,9 @@
 # UndefinedBehaviorSanitizer, the threaded parts under ThreadSanitizer, the release artefacts on a
 # clean Debian 12 root, the README's Slurm array job on a one-node cluster of this machine, and a
 # minute of fuzzing per fuzz target.
-# --quick stops after the checks and the plain build and suite: an answer in minutes while working.
+# --quick stops after the checks, the plain build and the tests labelled "quick" (every unit test
+# and a smoke set of black-box runs, tests/CMakeLists.txt says which): an answer in under three
+# minutes while working.
 # Sets up the library root first when it is missing or out of date.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -42,14 +44,18 @@ run_suite() {
         ctest --test-dir '$dir' --output-on-failure -j 2 $filter"
 }
 
-echo "== build and tests"
-run_suite build ""
 if [[ -n "$quick" ]]; then
-    echo "== quick run: sanitizer, release, farm and fuzz stages left out"
+    echo "== build, unit tests and black-box smoke tests"
+    run_suite build "" "-L '^quick\$'"
+    echo "== quick run: the other black-box tests and the sanitizer, release, farm and fuzz stages left out"
     exit 0
 fi
+# Each test in a process of its own: the whole-program runs of the unit tests (label "whole") are
+# the quick run's.
+echo "== build and tests"
+run_suite build "" "-LE '^whole\$'"
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-run_suite build-asan "address,undefined"
+run_suite build-asan "address,undefined" "-LE '^whole\$'"
 # Our threads: the row bands (colour application, resize, widening of stored values, YUV encoding)
 # and the stages of convert, through the tests labelled "threaded" (tests/CMakeLists.txt says
 # which); the rest of the suite would only exercise the uninstrumented libraries' own pools.
