@@ -6,6 +6,7 @@
 #include "CommandLineCases.h"
 
 #include "TempDir.h"
+#include "Text.h"
 
 #include <gtest/gtest.h>
 
@@ -74,14 +75,6 @@ std::string readFile(const fs::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 enum class Form { roff, rendered };
@@ -251,7 +244,7 @@ TEST(ManPage, HasAnEntryForEveryOptionTheParserAccepts) {
         expectedTags.insert(roffEscapedHyphens(word));
     }
     // Tags spell every hyphen \- so that the page shows and searches as the command line is typed.
-    const std::set<std::string> pageTags = optionTagsInPage(splitLines(readFile(manPage)));
+    const std::set<std::string> pageTags = optionTagsInPage(test::linesOf(readFile(manPage)));
     EXPECT_EQ(without(expectedTags, pageTags), std::set<std::string>{})
         << "accepted options without an entry";
     EXPECT_EQ(without(pageTags, expectedTags), std::set<std::string>{})
@@ -260,7 +253,7 @@ TEST(ManPage, HasAnEntryForEveryOptionTheParserAccepts) {
 
 TEST(ManPage, ListsEveryErrorMessageUnderItsCodeAndStatus) {
     Diagnostics source = diagnosticsInTable();
-    Diagnostics page = diagnosticsInPage(splitLines(renderPlain(manPage)));
+    Diagnostics page = diagnosticsInPage(test::linesOf(renderPlain(manPage)));
     std::set<std::string> codes;
     for (const auto& [code, d] : source)
         codes.insert(code);
