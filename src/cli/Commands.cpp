@@ -1,6 +1,8 @@
 // Each command takes only its own request, parsed against its own rows.
 #include "cli/Commands.h"
 
+#include "bake/BakeCommand.h"
+#include "bake/BakeOptions.h"
 #include "cli/OptionParser.h"
 #include "config/ConfigCommand.h"
 #include "config/ConfigOptions.h"
@@ -39,6 +41,7 @@ constexpr std::array commands{
     CommandEntry{"probe", parseJob<ProbeRequest, probeOptions, runProbe>},
     CommandEntry{"convert", parseJob<ConvertRequest, convertOptions, runConvert>},
     CommandEntry{"config", parseJob<ConfigRequest, configOptions, runConfig>},
+    CommandEntry{"bake", parseJob<BakeRequest, bakeOptions, runBake>},
 };
 
 } // namespace

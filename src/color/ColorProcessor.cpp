@@ -5,9 +5,8 @@
 
 namespace huecast {
 
-OCIO::ConstCPUProcessorRcPtr buildColorProcessor(const OCIO::ConstConfigRcPtr& config,
-                                                 const std::string& sourceSpace,
-                                                 const DisplayChoice& choice) {
+OCIO::GroupTransformRcPtr displayTransform(const std::string& sourceSpace,
+                                           const DisplayChoice& choice) {
     const OCIO::GroupTransformRcPtr group = OCIO::GroupTransform::Create();
     if (!choice.lookFile.empty()) {
         // The look acts on the source pixels, before the view.
@@ -31,7 +30,13 @@ OCIO::ConstCPUProcessorRcPtr buildColorProcessor(const OCIO::ConstConfigRcPtr& c
     displayView->setDisplay(choice.display.c_str());
     displayView->setView(choice.view.c_str());
     group->appendTransform(displayView);
-    return config->getProcessor(group)->getDefaultCPUProcessor();
+    return group;
+}
+
+OCIO::ConstCPUProcessorRcPtr buildColorProcessor(const OCIO::ConstConfigRcPtr& config,
+                                                 const std::string& sourceSpace,
+                                                 const DisplayChoice& choice) {
+    return config->getProcessor(displayTransform(sourceSpace, choice))->getDefaultCPUProcessor();
 }
 
 OCIO::ConstCPUProcessorRcPtr buildSpaceConversion(const OCIO::ConstConfigRcPtr& config,

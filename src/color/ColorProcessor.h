@@ -22,6 +22,11 @@ struct DisplayChoice {
     bool operator==(const DisplayChoice&) const = default;
 };
 
+// The whole transform of the choice from the source space, as one group: what the CPU processor
+// applies and what a GPU shader or a baked LUT describes.
+OCIO::GroupTransformRcPtr displayTransform(const std::string& sourceSpace,
+                                           const DisplayChoice& choice);
+
 OCIO::ConstCPUProcessorRcPtr buildColorProcessor(const OCIO::ConstConfigRcPtr& config,
                                                  const std::string& sourceSpace,
                                                  const DisplayChoice& choice);

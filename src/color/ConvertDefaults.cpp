@@ -33,4 +33,11 @@ DisplayView resolveDisplayView(const OCIO::ConstConfigRcPtr& config, DisplayView
     return chosen;
 }
 
+DisplayChoice resolveDisplayChoice(const OCIO::ConstConfigRcPtr& config, DisplayChoice choice) {
+    DisplayView chosen = resolveDisplayView(config, {choice.display, choice.view});
+    choice.display = std::move(chosen.display);
+    choice.view = std::move(chosen.view);
+    return choice;
+}
+
 } // namespace huecast

@@ -1,6 +1,8 @@
 // What huecast takes when the command line names no configuration, display or view.
 #pragma once
 
+#include "color/ColorProcessor.h"
+
 #include <OpenColorIO/OpenColorIO.h>
 
 #include <string>
@@ -26,5 +28,9 @@ struct DisplayView {
 // one fails where the processor is built.
 DisplayView resolveDisplayView(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
                                DisplayView chosen = {});
+
+// The same for a whole choice: its display and view resolved, the looks kept as given.
+DisplayChoice resolveDisplayChoice(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
+                                   DisplayChoice choice);
 
 } // namespace huecast

@@ -45,18 +45,36 @@ std::string_view matrixName(YuvMatrix matrix) {
     return matrix == YuvMatrix::bt2020nc ? "bt2020nc" : "bt709";
 }
 
-VideoSignal videoSignalOfInteropId(std::string_view interopId) {
+namespace {
+
+struct InteropParts {
+    std::string_view transfer;
+    std::string_view primaries;
+};
+
+InteropParts interopParts(std::string_view interopId) {
     if (const auto colon = interopId.rfind(':'); colon != std::string_view::npos)
         interopId.remove_prefix(colon + 1);
-    std::string_view transfer, primaries;
+    InteropParts parts;
     constexpr std::string_view suffix = "_display";
     const auto underscore = interopId.find('_');
     if (interopId.ends_with(suffix) && underscore != std::string_view::npos &&
         underscore < interopId.size() - suffix.size()) {
-        transfer = interopId.substr(0, underscore);
-        primaries =
+        parts.transfer = interopId.substr(0, underscore);
+        parts.primaries =
             interopId.substr(underscore + 1, interopId.size() - suffix.size() - underscore - 1);
     }
+    return parts;
+}
+
+} // namespace
+
+std::string_view interopPrimaries(std::string_view interopId) {
+    return interopParts(interopId).primaries;
+}
+
+VideoSignal videoSignalOfInteropId(std::string_view interopId) {
+    const auto [transfer, primaries] = interopParts(interopId);
     VideoSignal signal;
     signal.primaries = lookUp(primariesNames, primaries);
     signal.transfer = lookUp(transferNames, transfer);

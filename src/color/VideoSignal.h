@@ -21,6 +21,10 @@ struct VideoSignal {
     bool operator==(const VideoSignal&) const = default;
 };
 
+// The primaries part of a display colour interop id ("rec709" of "srgb_rec709_display"); empty
+// for an id of another form.
+std::string_view interopPrimaries(std::string_view interopId);
+
 // ffmpeg's name for the matrix (its colorspace option).
 std::string_view matrixName(YuvMatrix matrix);
 

@@ -17,18 +17,14 @@
 namespace huecast {
 
 DisplayChoice resolvedDisplay(const ConvertRequest& request, const OCIO::ConstConfigRcPtr& config) {
-    DisplayChoice choice = request.display;
-    DisplayView chosen = resolveDisplayView(config, {choice.display, choice.view});
-    choice.display = std::move(chosen.display);
-    choice.view = std::move(chosen.view);
-    return choice;
+    return resolveDisplayChoice(config, request.display);
 }
 
 int runConvert(const ConvertRequest& request, const OCIO::ConstConfigRcPtr& config) {
     const DisplayChoice display = resolvedDisplay(request, config);
     DisplayPipeline pipeline(display, request.outputSize, config);
     const std::unique_ptr<FrameSink> sink =
-        makeFrameSink(request.output, display, config, request.job.cpus);
+        makeFrameSink(request.output, display, config, request.config, request.job.cpus);
     FrameReader reader(pipeline, *sink, frameBudget(request.job),
                        extentKnownInAdvance(request.input),
                        [&] { return makeFrameSource(request.input, config); });

@@ -26,6 +26,9 @@ YuvFormat parseYuvFormat(const std::string& value) {
 constexpr std::array rows{
     Row{"--no-dither", Arity::flag, [](Request& r, Value) { r.output.dither = false; },
         "switch off the YUV dither"},
+    Row{"--tag-exr", Arity::flag, [](Request& r, Value) { r.output.tagExr = true; },
+        "write the display's chromaticities and the transform's names into each OpenEXR frame "
+        "(only with `--out-float`)"},
     Row{"--first", Arity::value, [](Request& r, Value v) { r.input.firstFrame = parseInteger(v); },
         "frame range of a sequence; both or neither, last ≥ first"},
     Row{"--last", Arity::value, [](Request& r, Value v) { r.input.lastFrame = parseInteger(v); },
@@ -104,6 +107,8 @@ void check(const Request& request, const SeenWords& seen) {
         throw refusal(failures::progressOnYuvOutput, "--progress-fd", "1");
     if (!yuv && seen.contains("--yuv-format"))
         throw refusal(failures::yuvFormatWithoutYuv, "--yuv-format");
+    if (yuv && request.output.tagExr)
+        throw refusal(failures::tagExrWithoutFloat, "--tag-exr");
     if (request.display.lookFile.empty() && !request.display.cccid.empty())
         throw refusal(failures::cccidWithoutLookFile, "--cccid", request.display.cccid);
 }

@@ -32,6 +32,8 @@ struct ConvertOutput {
     std::string floatDirectory;
     YuvFormat yuvFormat = YuvFormat::yuv420p;
     bool dither = true;
+    // OpenEXR frames name the display's chromaticities and the transform in their headers.
+    bool tagExr = false;
 
     bool operator==(const ConvertOutput&) const = default;
 };

@@ -43,7 +43,17 @@ void writeExrFrame(const FloatFrame& frame, const std::string& outputDir, int32_
 }
 
 void writeExrFrame(const FloatFrame& frame, const std::string& outputDir, int32_t frameNumber,
-                   const std::string& inputPath, PendingFile::Naming naming) {
+                   const std::string& inputPath, PendingFile::Naming naming, const ExrTags& tags) {
+    if (!tags.empty()) {
+        // The same pixels under a header with the tags: wrapped, not copied.
+        OIIO::ImageSpec spec = frame.spec();
+        for (const OIIO::ParamValue& tag : tags)
+            spec.attribute(tag.name(), tag.type(), tag.data());
+        const OIIO::ImageBuf tagged(
+            spec, OIIO::cspan<float>(framePixels(frame), spec.image_pixels() * 3));
+        writeExrFrame(tagged, outputDir, frameNumber, inputPath, naming);
+        return;
+    }
     const fs::path directory(outputDir);
     std::error_code error;
     fs::create_directories(directory, error);

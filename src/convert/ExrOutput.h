@@ -1,13 +1,19 @@
 // Float OpenEXR files in an output directory, each put in place in one step when complete.
 #pragma once
 
-#include "convert/PendingFile.h"
 #include "input/FloatFrame.h"
+#include "process/PendingFile.h"
+
+#include <OpenImageIO/paramlist.h>
 
 #include <cstdint>
 #include <string>
 
 namespace huecast {
+
+// What an OpenEXR frame says of itself in its header besides what the image library writes;
+// empty for the header every caller has always had.
+using ExrTags = OIIO::ParamValueList;
 
 std::string exrFrameName(int32_t frameNumber);
 
@@ -19,6 +25,7 @@ void writeExrFrame(const FloatFrame& frame, const std::string& outputDir, int32_
 // The same with the kind of temporary file chosen (the named one is the fallback where unnamed
 // files are refused); for tests of both.
 void writeExrFrame(const FloatFrame& frame, const std::string& outputDir, int32_t frameNumber,
-                   const std::string& inputPath, PendingFile::Naming naming);
+                   const std::string& inputPath, PendingFile::Naming naming,
+                   const ExrTags& tags = {});
 
 } // namespace huecast

@@ -2,6 +2,7 @@
 #include "convert/FrameSink.h"
 
 #include "color/ColorDiagnosis.h"
+#include "color/DisplayChromaticities.h"
 #include "color/VideoSignal.h"
 #include "convert/ExrOutput.h"
 #include "convert/YuvEncoder.h"
@@ -40,10 +41,12 @@ private:
 
 class ExrSink : public FrameSink {
 public:
-    ExrSink(std::string directory, unsigned cpus) : directory_(std::move(directory)), cpus_(cpus) {}
+    ExrSink(std::string directory, unsigned cpus, ExrTags tags)
+        : directory_(std::move(directory)), cpus_(cpus), tags_(std::move(tags)) {}
 
     void write(const FloatFrame& frame, int32_t frameNumber, const std::string& path) override {
-        writeExrFrame(frame, directory_, frameNumber, path);
+        writeExrFrame(frame, directory_, frameNumber, path,
+                      PendingFile::Naming::UnnamedWherePossible, tags_);
     }
 
     // The encoder's buffers: a block of rows for each CPU compressing, and one being filled.
@@ -55,6 +58,7 @@ public:
 private:
     std::string directory_;
     unsigned cpus_;
+    ExrTags tags_;
 };
 
 // A 10-bit stream carries the signal of the display's own colour space, so the matrix follows
@@ -75,14 +79,42 @@ YuvStream yuvStreamFor(const ConvertOutput& output, const DisplayChoice& display
     return {output.yuvFormat, signal->matrix};
 }
 
+// The standard chromaticities attribute where the configuration gives the display's primaries,
+// and the names of the transform under huecast's own prefix.
+ExrTags exrTags(const std::string& configName, const DisplayChoice& display,
+                const OCIO_NAMESPACE::ConstConfigRcPtr& config) {
+    ExrTags tags;
+    std::optional<Chromaticities> chromaticities;
+    try {
+        chromaticities =
+            displayChromaticities(config, display.display.c_str(), display.view.c_str());
+    } catch (const OCIO::Exception&) {
+        rethrowColorFailure(config, "", display);
+    }
+    if (chromaticities)
+        tags.emplace_back("chromaticities", OIIO::TypeDesc(OIIO::TypeDesc::FLOAT, 8), 1,
+                          chromaticities->data());
+    const std::pair<const char*, const std::string*> names[]{
+        {"huecast:config", &configName},         {"huecast:display", &display.display},
+        {"huecast:view", &display.view},         {"huecast:looks", &display.looks},
+        {"huecast:lookFile", &display.lookFile}, {"huecast:cccid", &display.cccid},
+    };
+    for (const auto& [name, value] : names)
+        if (!value->empty())
+            tags.emplace_back(name, *value);
+    return tags;
+}
+
 } // namespace
 
 std::unique_ptr<FrameSink> makeFrameSink(const ConvertOutput& output, const DisplayChoice& display,
                                          const OCIO_NAMESPACE::ConstConfigRcPtr& config,
-                                         unsigned cpus) {
+                                         const std::string& configName, unsigned cpus) {
     if (output.floatDirectory.empty())
         return std::make_unique<YuvSink>(output.dither, yuvStreamFor(output, display, config));
-    return std::make_unique<ExrSink>(output.floatDirectory, cpus);
+    return std::make_unique<ExrSink>(output.floatDirectory, cpus,
+                                     output.tagExr ? exrTags(configName, display, config)
+                                                   : ExrTags{});
 }
 
 } // namespace huecast

@@ -21,10 +21,10 @@ public:
     virtual uint64_t writeBytes(const FrameSize& size) const = 0;
 };
 
-// Throws before anything is written when the output cannot be made as asked. cpus: how many
-// encode at once.
+// Throws before anything is written when the output cannot be made as asked. configName: the
+// configuration as the job named it, for tagged OpenEXR frames; cpus: how many encode at once.
 std::unique_ptr<FrameSink> makeFrameSink(const ConvertOutput& output, const DisplayChoice& display,
                                          const OCIO_NAMESPACE::ConstConfigRcPtr& config,
-                                         unsigned cpus);
+                                         const std::string& configName, unsigned cpus);
 
 } // namespace huecast

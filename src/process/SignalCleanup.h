@@ -1,5 +1,5 @@
 // The one temporary output file that a process ended by a signal must remove: shared by the
-// termination handlers (convert/PendingFile) and the fatal-signal handlers (cli/FatalSignals).
+// termination handlers (process/PendingFile) and the fatal-signal handlers (cli/FatalSignals).
 #pragma once
 
 #include <filesystem>

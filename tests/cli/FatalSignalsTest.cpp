@@ -1,7 +1,7 @@
 // A crash ends the process with the input_error line and status 3, and a termination signal ends
 // it by that signal, both after removing the registered temporary file; the registry itself.
 #include "cli/FatalSignals.h"
-#include "convert/PendingFile.h"
+#include "process/PendingFile.h"
 #include "process/SignalCleanup.h"
 
 #include "Fixtures.h"

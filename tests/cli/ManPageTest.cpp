@@ -125,7 +125,8 @@ bool namesInputList(const std::string& word) {
 bool parserAcceptsOption(const std::string& word) {
     return refusal({"convert", word, "-"}) != "Unknown option or output mode." ||
            refusal({"probe", "in.exr", word, "-"}) != "Unknown probe option." ||
-           refusal({"config", word, "-"}) != "Unknown config option." || namesInputList(word);
+           refusal({"config", word, "-"}) != "Unknown config option." ||
+           refusal({"bake", word, "-"}) != "Unknown bake option." || namesInputList(word);
 }
 
 // The option of each .TP/.TQ entry in OPTIONS, as its roff tag spells it ("\-\-look\-file").

@@ -1,6 +1,7 @@
 // The shared command-line cases, and a readable print of requests for failure messages.
 #include "CommandLineCases.h"
 
+#include "bake/BakeOptions.h"
 #include "config/ConfigOptions.h"
 #include "convert/ConvertOptions.h"
 #include "probe/ProbeOptions.h"
@@ -48,6 +49,18 @@ void PrintTo(const ConfigRequest& r, std::ostream* out) {
          << " config=" << std::quoted(r.config) << '}';
 }
 
+void PrintTo(const BakeRequest& r, std::ostream* out) {
+    *out << "{bake src=" << std::quoted(r.srcColorSpace)
+         << " display=" << std::quoted(r.display.display) << " view=" << std::quoted(r.display.view)
+         << " lookFile=" << std::quoted(r.display.lookFile)
+         << " cccid=" << std::quoted(r.display.cccid) << " looks=" << std::quoted(r.display.looks)
+         << " shader=" << (r.shader ? r.shader->word : "none")
+         << " functionName=" << std::quoted(r.functionName)
+         << " lut=" << (r.lutFormat ? static_cast<int>(*r.lutFormat) : -1)
+         << " lutFile=" << std::quoted(r.lutFile) << " lutSize=" << r.lutSize
+         << " config=" << std::quoted(r.config) << '}';
+}
+
 namespace test {
 
 Parsed parseWords(const std::vector<std::string>& words) {
@@ -59,6 +72,8 @@ Parsed parseWords(const std::vector<std::string>& words) {
         return *probe;
     if (const auto* convert = std::any_cast<ConvertRequest>(&request))
         return *convert;
+    if (const auto* bake = std::any_cast<BakeRequest>(&request))
+        return *bake;
     return std::any_cast<ConfigRequest>(request);
 }
 
@@ -72,6 +87,7 @@ std::vector<OptionWord> commandOptionWords() {
     add("probe", probeOptions().leadingRows);
     add("convert", convertOptions().rows);
     add("config", configOptions().rows);
+    add("bake", bakeOptions().rows);
     return words;
 }
 
@@ -229,6 +245,71 @@ std::vector<CommandLineCase> allCases() {
         refused({"convert", "--progress-fd", "0"}, unwritableProgress),
         refused({"convert", "--progress-fd", "-1"}, unwritableProgress),
         refused({"convert", "--progress-fd", "3x"}, notAnInteger),
+        refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--tag-exr"}, tagExrWithoutFloat),
+
+        // Bake: one form, its own words, and a named source (there is no file to hint at it).
+        refused({"bake", "--src", "ACEScg"}, notOneBakeForm),
+        refused({"bake", "--src", "ACEScg", "--shader", "glsl-4.0", "--lut", "clf", "--out-lut",
+                 "v.clf"},
+                notOneBakeForm),
+        refused({"bake", "--src", "ACEScg", "--shader", "glsl"}, unknownShaderLanguage),
+        refused({"bake", "--src", "ACEScg", "--shader", "GLSL-4.0"}, unknownShaderLanguage),
+        refused({"bake", "--src", "ACEScg", "--lut", "3dl", "--out-lut", "v.3dl"},
+                unknownLutFormat),
+        refused({"bake", "--src", "ACEScg", "--lut", "clf"}, lutWithoutFile),
+        refused({"bake", "--src", "ACEScg", "--shader", "glsl-4.0", "--out-lut", "v.clf"},
+                outLutWithoutLut),
+        refused({"bake", "--src", "ACEScg", "--lut", "clf", "--out-lut", "v.clf", "--function-name",
+                 "f"},
+                functionNameWithoutShader),
+        refused({"bake", "--src", "ACEScg", "--shader", "glsl-4.0", "--function-name", "2view"},
+                notAFunctionName),
+        refused({"bake", "--src", "ACEScg", "--shader", "glsl-4.0", "--function-name", "a-b"},
+                notAFunctionName),
+        refused(
+            {"bake", "--src", "ACEScg", "--lut", "clf", "--out-lut", "v.clf", "--lut-size", "1"},
+            lutSizeOutOfRange),
+        refused(
+            {"bake", "--src", "ACEScg", "--lut", "clf", "--out-lut", "v.clf", "--lut-size", "130"},
+            lutSizeOutOfRange),
+        refused(
+            {"bake", "--src", "ACEScg", "--lut", "clf", "--out-lut", "v.clf", "--lut-size", "6.5"},
+            notAnInteger),
+        refused({"bake", "--shader", "glsl-4.0"}, unknownSource),
+        refused({"bake", "--src", "ACEScg", "--shader", "glsl-4.0", "--cccid", "shot1"},
+                cccidWithoutLookFile),
+        refused({"bake", "--src", "ACEScg", "--shader", "glsl-4.0", "--size", "2x2"},
+                unknownBakeOption),
+        accepted<BakeRequest>({"bake", "--src", "ACEScg", "--shader", "glsl-es-3.0"},
+                              [](BakeRequest& r) {
+                                  r.srcColorSpace = "ACEScg";
+                                  r.shader = &shaderLanguages[4];
+                                  r.functionName = "huecastView";
+                                  r.lutFormat = std::nullopt;
+                                  r.lutSize = std::nullopt;
+                                  r.config = "ocio://studio-config-latest";
+                              }),
+        accepted<BakeRequest>(
+            {"bake",  "--lut-size",  "129",       "--lut",   "cube",   "--out-lut", "v.cube",
+             "--src", "ACEScct",     "--display", "D",       "--view", "V",         "--look",
+             "L",     "--look-file", "g.cc",      "--cccid", "c",      "--config",  "c.ocio"},
+            [](BakeRequest& r) {
+                r.srcColorSpace = "ACEScct";
+                r.lutFormat = LutFormat::cube;
+                r.lutFile = "v.cube";
+                r.lutSize = 129;
+                r.display = {
+                    .display = "D", .view = "V", .lookFile = "g.cc", .cccid = "c", .looks = "L"};
+                r.config = "c.ocio";
+            }),
+        accepted<BakeRequest>({"bake", "--src", "ACEScg", "--shader", "msl-2.0", "--function-name",
+                               "_view2", "--lut-size", "2"},
+                              [](BakeRequest& r) {
+                                  r.srcColorSpace = "ACEScg";
+                                  r.shader = &shaderLanguages[7];
+                                  r.functionName = "_view2";
+                                  r.lutSize = 2;
+                              }),
 
         // Every field written out: the defaults are part of the interface.
         accepted<ConvertRequest>({"convert", "--input", "a.exr", "--out-yuv", "-"},

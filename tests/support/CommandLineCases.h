@@ -2,6 +2,7 @@
 // black-box tests of the built binary.
 #pragma once
 
+#include "bake/BakeRequest.h"
 #include "cli/CommandLine.h"
 #include "config/ConfigRequest.h"
 #include "convert/ConvertRequest.h"
@@ -19,6 +20,7 @@ namespace huecast {
 void PrintTo(const ProbeRequest& request, std::ostream* out);
 void PrintTo(const ConvertRequest& request, std::ostream* out);
 void PrintTo(const ConfigRequest& request, std::ostream* out);
+void PrintTo(const BakeRequest& request, std::ostream* out);
 
 namespace test {
 
@@ -30,7 +32,7 @@ struct OwnWord {
 };
 
 // What an accepted line parses to: huecast's own word, or a command's request.
-using Parsed = std::variant<OwnWord, ProbeRequest, ConvertRequest, ConfigRequest>;
+using Parsed = std::variant<OwnWord, ProbeRequest, ConvertRequest, ConfigRequest, BakeRequest>;
 
 // Parses the words after the program name as runMain does.
 Parsed parseWords(const std::vector<std::string>& words);

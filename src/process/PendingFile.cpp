@@ -1,7 +1,7 @@
 // Removal of the temporary output on failure and on destruction, and its registration for the
 // signal handlers that remove it when a run is ended (installed by the entry); an unnamed temporary
 // file where the platform has them.
-#include "convert/PendingFile.h"
+#include "process/PendingFile.h"
 
 #include "process/SignalCleanup.h"
 

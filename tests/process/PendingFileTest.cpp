@@ -1,5 +1,5 @@
 // Temporary output files go away on failure, on destruction and when the run is cancelled.
-#include "convert/PendingFile.h"
+#include "process/PendingFile.h"
 
 #include "Fixtures.h"
 #include "TempDir.h"

@@ -1,0 +1,108 @@
+// Bake takes convert's colour words and one form: a shader or a LUT file.
+#include "bake/BakeOptions.h"
+
+#include "core/Error.h"
+#include "core/OptionValues.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace huecast {
+
+namespace {
+
+using Row = OptionRow<BakeRequest>;
+using Request = BakeRequest;
+using Value = const std::string&;
+
+const ShaderLanguage* parseLanguage(const std::string& value) {
+    for (const ShaderLanguage& language : shaderLanguages)
+        if (value == language.word)
+            return &language;
+    throw Error(failures::unknownShaderLanguage).withOption("--shader", value);
+}
+
+LutFormat parseLutFormat(const std::string& value) {
+    if (value == "clf")
+        return LutFormat::clf;
+    if (value == "cube")
+        return LutFormat::cube;
+    throw Error(failures::unknownLutFormat).withOption("--lut", value);
+}
+
+int32_t parseLutSize(const std::string& value) {
+    const int32_t size = parseInteger(value);
+    if (size < minLutSize || size > maxLutSize)
+        throw Error(failures::lutSizeOutOfRange).withOption("--lut-size", value);
+    return size;
+}
+
+// It names a function in every shading language: a letter or underscore, then letters, digits
+// and underscores.
+std::string parseFunctionName(const std::string& value) {
+    const auto isWordChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    };
+    if (std::isdigit(static_cast<unsigned char>(value[0])) ||
+        !std::all_of(value.begin(), value.end(), isWordChar))
+        throw Error(failures::notAFunctionName).withOption("--function-name", value);
+    return value;
+}
+
+constexpr std::array rows{
+    Row{"--shader", Arity::value, [](Request& r, Value v) { r.shader = parseLanguage(v); },
+        "`bake`: describe the transform as a GPU shader in this language"},
+    Row{"--function-name", Arity::value,
+        [](Request& r, Value v) { r.functionName = parseFunctionName(v); },
+        "`bake`: the shader function's name (only with `--shader`)"},
+    Row{"--lut", Arity::value, [](Request& r, Value v) { r.lutFormat = parseLutFormat(v); },
+        "`bake`: write the transform as a LUT file of this format (needs `--out-lut`)"},
+    Row{"--out-lut", Arity::value, [](Request& r, Value v) { r.lutFile = v; },
+        "`bake`: the LUT file to write (only with `--lut`)"},
+    Row{"--lut-size", Arity::value, [](Request& r, Value v) { r.lutSize = parseLutSize(v); },
+        "`bake`: points a side of the 3D LUT; with `--shader`, the single-3D-texture shader"},
+    Row{"--src", Arity::value, [](Request& r, Value v) { r.srcColorSpace = v; },
+        "source colour space"},
+    Row{"--config", Arity::value, [](Request& r, Value v) { r.config = v; },
+        "OpenColorIO configuration (every command)"},
+    Row{"--display", Arity::value, [](Request& r, Value v) { r.display.display = v; }, "display"},
+    Row{"--view", Arity::value, [](Request& r, Value v) { r.display.view = v; }, "view"},
+    Row{"--look", Arity::value, [](Request& r, Value v) { r.display.looks = v; },
+        "looks of the configuration, comma-separated (`-name` inverts one), after the look file "
+        "and before the view"},
+    Row{"--look-file", Arity::value, [](Request& r, Value v) { r.display.lookFile = v; },
+        "look file applied in the source space before the view"},
+    Row{"--cccid", Arity::value, [](Request& r, Value v) { r.display.cccid = v; },
+        "CDL id within the look file (needs `--look-file`)"},
+};
+
+void check(const Request& request, const SeenWords& seen) {
+    if ((request.shader != nullptr) == request.lutFormat.has_value())
+        throw Error(failures::notOneBakeForm);
+    if (request.lutFormat && request.lutFile.empty())
+        throw Error(failures::lutWithoutFile).withOption("--out-lut");
+    if (!request.lutFormat && seen.contains("--out-lut"))
+        throw Error(failures::outLutWithoutLut).withOption("--out-lut", request.lutFile);
+    if (!request.shader && seen.contains("--function-name"))
+        throw Error(failures::functionNameWithoutShader)
+            .withOption("--function-name", request.functionName);
+    if (request.display.lookFile.empty() && !request.display.cccid.empty())
+        throw Error(failures::cccidWithoutLookFile).withOption("--cccid", request.display.cccid);
+    // No file to hint at it: the source is named, as for standard-input frames.
+    if (request.srcColorSpace.empty())
+        throw Error(failures::unknownSource).withOption("--src");
+}
+
+} // namespace
+
+const CommandOptions<BakeRequest>& bakeOptions() {
+    static const CommandOptions<BakeRequest> options{
+        .rows = rows,
+        .unknownWord = &failures::unknownBakeOption,
+        .check = check,
+    };
+    return options;
+}
+
+} // namespace huecast
