@@ -2,8 +2,8 @@
 // maps to the name ffmpeg gives the same standard, where it has one.
 #include "color/VideoSignal.h"
 
-#include <array>
-#include <utility>
+#include "color/MeasuredDisplay.h"
+#include "color/Standards.h"
 
 namespace OCIO = OCIO_NAMESPACE;
 
@@ -11,31 +11,11 @@ namespace huecast {
 
 namespace {
 
-using Names = std::array<std::pair<std::string_view, std::string_view>, 6>;
-
-constexpr Names primariesNames{{
-    {"rec709", "bt709"},
-    {"rec2020", "bt2020"},
-    {"p3d65", "smpte432"},
-    {"p3dci", "smpte431"},
-    {"p3d60", ""},
-    {"ciexyzd65", ""},
-}};
-
-// Rec.1886's gamma 2.4 is what bt709-tagged video is shown with.
-constexpr Names transferNames{{
-    {"srgb", "iec61966-2-1"},
-    {"g24", "bt709"},
-    {"g22", "gamma22"},
-    {"pq", "smpte2084"},
-    {"hlg", "arib-std-b67"},
-    {"lin", "linear"},
-}};
-
-std::string_view lookUp(const Names& names, std::string_view key) {
-    for (const auto& [id, name] : names)
-        if (id == key)
-            return name;
+template <class Standard>
+std::string_view nameOf(std::span<const Standard> standards, std::string_view interopWord) {
+    for (const Standard& standard : standards)
+        if (standard.interopWord == interopWord)
+            return standard.name;
     return {};
 }
 
@@ -76,8 +56,8 @@ std::string_view interopPrimaries(std::string_view interopId) {
 VideoSignal videoSignalOfInteropId(std::string_view interopId) {
     const auto [transfer, primaries] = interopParts(interopId);
     VideoSignal signal;
-    signal.primaries = lookUp(primariesNames, primaries);
-    signal.transfer = lookUp(transferNames, transfer);
+    signal.primaries = nameOf(standardPrimaries(), primaries);
+    signal.transfer = nameOf(standardTransfers(), transfer);
     signal.matrix = primaries == "rec2020" ? YuvMatrix::bt2020nc : YuvMatrix::bt709;
     signal.range = "tv";
     return signal;
@@ -96,15 +76,32 @@ std::optional<VideoSignal> displayVideoSignal(const OCIO::ConstConfigRcPtr& conf
     const std::string_view encoding = space->getEncoding();
     if (!encoding.empty() && encoding != "sdr-video" && encoding != "hdr-video")
         return std::nullopt;
-    return videoSignalOfInteropId(space->getInteropID());
+    if (*space->getInteropID())
+        return videoSignalOfInteropId(space->getInteropID());
+    // A space that does not name itself is measured: what it does is what it is.
+    VideoSignal signal = videoSignalOfInteropId("");
+    if (const std::optional<MeasuredDisplay> measured = measureDisplaySpace(config, spaceName)) {
+        if (measured->primaries) {
+            signal.primaries = measured->primaries->name;
+            signal.matrix = measured->primaries->interopWord == "rec2020" ? YuvMatrix::bt2020nc
+                                                                          : YuvMatrix::bt709;
+        }
+        if (measured->transfer)
+            signal.transfer = measured->transfer->name;
+    }
+    return signal;
 }
 
 std::optional<VideoSignal> streamVideoSignal(const OCIO::ConstConfigRcPtr& config,
                                              const char* display, const char* view,
                                              YuvFormat format) {
     std::optional<VideoSignal> signal = displayVideoSignal(config, display, view);
-    if (format != YuvFormat::yuv420p)
+    if (format != YuvFormat::yuv420p) {
+        // The matrix follows the primaries: without them no tag could say how it was encoded.
+        if (signal && signal->primaries.empty())
+            return std::nullopt;
         return signal;
+    }
     VideoSignal eightBit = signal.value_or(VideoSignal{});
     eightBit.matrix = YuvMatrix::bt709;
     eightBit.range = "tv";

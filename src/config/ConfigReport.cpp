@@ -3,10 +3,13 @@
 #include "config/ConfigReport.h"
 
 #include "color/ConvertDefaults.h"
+#include "color/MasteringDisplay.h"
 #include "color/VideoSignal.h"
 #include "config/ConfigCheck.h"
+#include "core/JsonNumber.h"
 #include "core/JsonQuote.h"
 
+#include <cmath>
 #include <functional>
 #include <locale>
 #include <optional>
@@ -83,10 +86,45 @@ void writeStreamSignals(std::ostream& out, const Config& config, const char* dis
             << ",\"transfer\":" << textOrNull(signal->transfer.c_str())
             << ",\"matrix\":" << jsonQuote(matrixName(signal->matrix))
             << ",\"range\":" << textOrNull(signal->range.c_str())
-            << ",\"chromaLocation\":" << jsonQuote(chromaLocation) << '}';
+            << ",\"chromaLocation\":" << jsonQuote(chromaLocation);
+        // 10 bits: the location each --chroma-siting choice gives, in the same words.
+        if (format != YuvFormat::yuv420p) {
+            out << ",\"chromaSiting\":{";
+            for (size_t i = 0; i < chromaSitingNames.size(); ++i)
+                out << (i ? "," : "") << jsonQuote(chromaSitingNames[i].second) << ':'
+                    << jsonQuote(chromaSitingNames[i].second);
+            out << '}';
+        }
+        out << '}';
         first = false;
     }
     out << '}';
+}
+
+std::string pair(float x, float y) { return "[" + jsonNumber(x) + "," + jsonNumber(y) + "]"; }
+
+// Light to the 0.0001 cd/m² an HEVC stream states it in.
+std::string nits(double value) { return jsonNumber(std::round(value * 1e4) / 1e4); }
+
+// Views of a 10-bit PQ or HLG stream: the mastering display, measured through the view, as
+// figures and in the forms encoders take.
+void writeMasteringDisplay(std::ostream& out, const Config& config, const char* display,
+                           const char* view) {
+    std::optional<MasteringDisplay> mastering;
+    try {
+        mastering = masteringDisplay(config, display, view);
+    } catch (const OCIO::Exception&) {
+        // A broken view has no stream; --check names what is wrong with it.
+    }
+    if (!mastering)
+        return;
+    const Chromaticities& xy = mastering->xy;
+    out << ",\"masteringDisplay\":{\"red\":" << pair(xy[0], xy[1])
+        << ",\"green\":" << pair(xy[2], xy[3]) << ",\"blue\":" << pair(xy[4], xy[5])
+        << ",\"white\":" << pair(xy[6], xy[7]) << ",\"minLuminance\":" << nits(mastering->minNits)
+        << ",\"maxLuminance\":" << nits(mastering->maxNits)
+        << ",\"x265\":" << jsonQuote(x265MasterDisplay(*mastering))
+        << ",\"svtAv1\":" << jsonQuote(svtAv1MasteringDisplay(*mastering)) << '}';
 }
 
 void writeView(std::ostream& out, const Config& config, const char* display, const char* view,
@@ -100,6 +138,7 @@ void writeView(std::ostream& out, const Config& config, const char* display, con
         << ",\"description\":" << text(config->getDisplayViewDescription(display, view))
         << ",\"signals\":";
     writeStreamSignals(out, config, display, view);
+    writeMasteringDisplay(out, config, display, view);
     out << '}';
 }
 

@@ -8,11 +8,13 @@
 #include "convert/DisplayPipeline.h"
 #include "convert/FrameReader.h"
 #include "convert/FrameSink.h"
+#include "convert/LightLevels.h"
 #include "convert/Progress.h"
 #include "convert/StageThread.h"
 #include "core/Error.h"
 
 #include <future>
+#include <optional>
 
 namespace huecast {
 
@@ -25,6 +27,10 @@ int runConvert(const ConvertRequest& request, const OCIO::ConstConfigRcPtr& conf
     DisplayPipeline pipeline(display, request.outputSize, config);
     const std::unique_ptr<FrameSink> sink =
         makeFrameSink(request.output, display, config, request.config, request.job.cpus);
+    std::optional<HdrTransfer> lightTransfer;
+    if (request.output.lightLevels)
+        lightTransfer = lightLevelTransfer(request.output, display, config);
+    RunLight runLight; // the writer's alone
     FrameReader reader(pipeline, *sink, frameBudget(request.job),
                        extentKnownInAdvance(request.input),
                        [&] { return makeFrameSource(request.input, config); });
@@ -57,7 +63,14 @@ int runConvert(const ConvertRequest& request, const OCIO::ConstConfigRcPtr& conf
             // Freed, and its claim given back, before the next frame may ask for it.
             const ReadFrame done = std::move(frame);
             sink->write(done.pixels, done.opened->frameNumber, done.opened->path);
-            if (request.progressFd >= 0 && !writeProgressLine(request.progressFd, index + 1, total))
+            const bool reported =
+                request.progressFd < 0 ||
+                (lightTransfer ? writeProgressLine(
+                                     request.progressFd, index + 1, total,
+                                     runLight.add(measureFrameLight(done.pixels, *lightTransfer),
+                                                  index + 1 == total))
+                               : writeProgressLine(request.progressFd, index + 1, total));
+            if (!reported)
                 throw Error(failures::cannotWriteOutput);
         });
     }

@@ -16,6 +16,13 @@ using Row = OptionRow<ConvertRequest>;
 using Request = ConvertRequest;
 using Value = const std::string&;
 
+ChromaSiting parseChromaSiting(const std::string& value) {
+    for (const auto& [siting, name] : chromaSitingNames)
+        if (value == name)
+            return siting;
+    throw Error(failures::unknownChromaSiting).withOption("--chroma-siting", value);
+}
+
 YuvFormat parseYuvFormat(const std::string& value) {
     for (const auto& [format, name] : yuvFormatNames)
         if (value == name)
@@ -26,6 +33,13 @@ YuvFormat parseYuvFormat(const std::string& value) {
 constexpr std::array rows{
     Row{"--no-dither", Arity::flag, [](Request& r, Value) { r.output.dither = false; },
         "switch off the YUV dither"},
+    Row{"--chroma-siting", Arity::value,
+        [](Request& r, Value v) { r.output.chromaSiting = parseChromaSiting(v); },
+        "where 10-bit chroma samples sit: the centre of each 2×2 block (a 2×2 average) or its "
+        "top-left sample"},
+    Row{"--light-levels", Arity::flag, [](Request& r, Value) { r.output.lightLevels = true; },
+        "add each frame's light levels, and at the end the run's MaxCLL and MaxFALL, to the "
+        "progress lines (10-bit PQ or HLG)"},
     Row{"--tag-exr", Arity::flag, [](Request& r, Value) { r.output.tagExr = true; },
         "write the display's chromaticities and the transform's names into each OpenEXR frame "
         "(only with `--out-float`)"},
@@ -109,6 +123,11 @@ void check(const Request& request, const SeenWords& seen) {
         throw refusal(failures::yuvFormatWithoutYuv, "--yuv-format");
     if (yuv && request.output.tagExr)
         throw refusal(failures::tagExrWithoutFloat, "--tag-exr");
+    if (seen.contains("--chroma-siting") &&
+        (!yuv || request.output.yuvFormat == YuvFormat::yuv420p))
+        throw refusal(failures::chromaSitingWithoutTenBit, "--chroma-siting");
+    if (request.output.lightLevels && request.progressFd < 0)
+        throw refusal(failures::lightLevelsWithoutProgress, "--light-levels");
     if (request.display.lookFile.empty() && !request.display.cccid.empty())
         throw refusal(failures::cccidWithoutLookFile, "--cccid", request.display.cccid);
 }

@@ -34,6 +34,9 @@ struct ConvertOutput {
     bool dither = true;
     // OpenEXR frames name the display's chromaticities and the transform in their headers.
     bool tagExr = false;
+    // 10-bit streams: where chroma sits, and each frame's light levels on its progress line.
+    ChromaSiting chromaSiting = ChromaSiting::center;
+    bool lightLevels = false;
 
     bool operator==(const ConvertOutput&) const = default;
 };

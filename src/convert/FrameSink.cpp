@@ -76,7 +76,7 @@ YuvStream yuvStreamFor(const ConvertOutput& output, const DisplayChoice& display
     }
     if (!signal)
         throw Error(failures::notVideoDisplay);
-    return {output.yuvFormat, signal->matrix};
+    return {output.yuvFormat, signal->matrix, output.chromaSiting};
 }
 
 // The standard chromaticities attribute where the configuration gives the display's primaries,

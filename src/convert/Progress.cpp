@@ -28,17 +28,31 @@ std::string formatProgressLine(uint64_t frame, uint64_t total) {
     return length < 0 ? std::string() : std::string(buffer, static_cast<size_t>(length));
 }
 
-bool writeProgressLine(int descriptor, uint64_t frame, uint64_t total) noexcept {
-    char buffer[64];
-    const int length = formatInto(buffer, frame, total);
-    if (length < 0)
-        return false;
+namespace {
+
+bool writeWhole(int descriptor, const char* line, size_t length) noexcept {
     const int fd = processDescriptor(descriptor);
     ssize_t written;
     do {
-        written = ::write(fd, buffer, static_cast<size_t>(length));
+        written = ::write(fd, line, length);
     } while (written < 0 && errno == EINTR);
-    return written == length;
+    return written == static_cast<ssize_t>(length);
+}
+
+} // namespace
+
+bool writeProgressLine(int descriptor, uint64_t frame, uint64_t total) noexcept {
+    char buffer[64];
+    const int length = formatInto(buffer, frame, total);
+    return length >= 0 && writeWhole(descriptor, buffer, static_cast<size_t>(length));
+}
+
+bool writeProgressLine(int descriptor, uint64_t frame, uint64_t total, std::string_view members) {
+    std::string line = formatProgressLine(frame, total);
+    if (line.size() < 2)
+        return false;
+    line.insert(line.size() - 2, members); // before "}\n"
+    return writeWhole(descriptor, line.data(), line.size());
 }
 
 } // namespace huecast

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace huecast {
 
@@ -10,5 +11,8 @@ std::string formatProgressLine(uint64_t frame, uint64_t total);
 
 // One write of the whole line; true only when all of it was written.
 bool writeProgressLine(int descriptor, uint64_t frame, uint64_t total) noexcept;
+
+// The same line with more members (",\"name\":value..."), before its closing brace.
+bool writeProgressLine(int descriptor, uint64_t frame, uint64_t total, std::string_view members);
 
 } // namespace huecast

@@ -146,35 +146,80 @@ void encodeLumaDithered(const Coding& c, const float* rgb, size_t width, size_t 
     }
 }
 
+// The colour differences B - Y and R - Y of one pixel.
+struct Differences {
+    float cb = 0.0f;
+    float cr = 0.0f;
+};
+
+Differences differencesAt(const Coding& c, const float* rgb, size_t width, size_t x, size_t y) {
+    const float* p = rgb + 3 * (y * width + x);
+    const float luma = lumaOf(c, p);
+    return {p[2] - luma, p[0] - luma};
+}
+
+// Sited on the block's top-left sample: a 1-2-1 filter in each direction centred there, the
+// edge sample standing in for those beyond the frame.
+Differences topLeftDifferences(const Coding& c, const float* rgb, size_t width, size_t height,
+                               size_t i, size_t j) {
+    constexpr float taps[3] = {0.25f, 0.5f, 0.25f};
+    const auto clamped = [](size_t centre, int offset, size_t size) {
+        const auto at = static_cast<std::ptrdiff_t>(centre) + offset;
+        return static_cast<size_t>(
+            std::clamp<std::ptrdiff_t>(at, 0, static_cast<std::ptrdiff_t>(size) - 1));
+    };
+    Differences sum;
+    for (int dy = -1; dy <= 1; ++dy) {
+        const size_t y = clamped(2 * i, dy, height);
+        for (int dx = -1; dx <= 1; ++dx) {
+            const size_t x = clamped(2 * j, dx, width);
+            const float weight = taps[dy + 1] * taps[dx + 1];
+            const Differences d = differencesAt(c, rgb, width, x, y);
+            sum.cb += weight * d.cb;
+            sum.cr += weight * d.cr;
+        }
+    }
+    return sum;
+}
+
 // Chroma rows [firstRow, endRow); generator, when dithering, stands at firstRow's draws.
 template <class Sample>
 void encodeChroma(const Coding& c, const float* rgb, size_t width, size_t height, size_t firstRow,
-                  size_t endRow, DitherGenerator* generator, Sample* cb, Sample* cr) {
+                  size_t endRow, DitherGenerator* generator, ChromaSiting siting, Sample* cb,
+                  Sample* cr) {
     const size_t chromaWidth = (width + 1) / 2;
     DitherWalk walk;
     for (size_t i = firstRow; i < endRow; ++i) {
         if (generator)
             walk.start(*generator);
         for (size_t j = 0; j < chromaWidth; ++j) {
-            float cbSum = 0.0f;
-            float crSum = 0.0f;
-            int count = 0;
-            for (size_t y = 2 * i; y < std::min(2 * i + 2, height); ++y) {
-                for (size_t x = 2 * j; x < std::min(2 * j + 2, width); ++x) {
-                    const float* p = rgb + 3 * (y * width + x);
-                    const float luma = lumaOf(c, p);
-                    cbSum += p[2] - luma;
-                    crSum += p[0] - luma;
-                    ++count;
-                }
-            }
-            const auto n = static_cast<float>(count);
             const size_t at = i * chromaWidth + j;
-            float cbValue = (cbSum * c.chromaScale) / (n * c.cbDivisor) + c.chromaOffset;
+            float cbValue = 0.0f;
+            float crValue = 0.0f;
+            if (siting == ChromaSiting::center) {
+                // The sums divided once, as the block's codes have always been made.
+                float cbSum = 0.0f;
+                float crSum = 0.0f;
+                int count = 0;
+                for (size_t y = 2 * i; y < std::min(2 * i + 2, height); ++y) {
+                    for (size_t x = 2 * j; x < std::min(2 * j + 2, width); ++x) {
+                        const Differences d = differencesAt(c, rgb, width, x, y);
+                        cbSum += d.cb;
+                        crSum += d.cr;
+                        ++count;
+                    }
+                }
+                const auto n = static_cast<float>(count);
+                cbValue = (cbSum * c.chromaScale) / (n * c.cbDivisor) + c.chromaOffset;
+                crValue = (crSum * c.chromaScale) / (n * c.crDivisor) + c.chromaOffset;
+            } else {
+                const Differences d = topLeftDifferences(c, rgb, width, height, i, j);
+                cbValue = (d.cb * c.chromaScale) / c.cbDivisor + c.chromaOffset;
+                crValue = (d.cr * c.chromaScale) / c.crDivisor + c.chromaOffset;
+            }
             if (generator)
                 cbValue += walk.step(*generator);
             cb[at] = toCode<Sample>(cbValue, c.chromaLow, c.chromaHigh);
-            float crValue = (crSum * c.chromaScale) / (n * c.crDivisor) + c.chromaOffset;
             if (generator)
                 crValue += walk.step(*generator);
             cr[at] = toCode<Sample>(crValue, c.chromaLow, c.chromaHigh);
@@ -185,7 +230,7 @@ void encodeChroma(const Coding& c, const float* rgb, size_t width, size_t height
 // The three planes, one after another, as codes of one sample each.
 template <class Sample>
 std::vector<Sample> encodePlanes(const Coding& c, const float* rgb, int width, int height,
-                                 int32_t frameNumber, bool dither) {
+                                 int32_t frameNumber, bool dither, ChromaSiting siting) {
     const auto w = static_cast<size_t>(width);
     const auto h = static_cast<size_t>(height);
     const size_t lumaSize = w * h;
@@ -217,14 +262,14 @@ std::vector<Sample> encodePlanes(const Coding& c, const float* rgb, int width, i
         const auto firstRow = static_cast<size_t>(first);
         const auto endRow = static_cast<size_t>(end);
         if (!dither) {
-            encodeChroma(c, rgb, w, h, firstRow, endRow, static_cast<DitherGenerator*>(nullptr), cb,
-                         cr);
+            encodeChroma(c, rgb, w, h, firstRow, endRow, static_cast<DitherGenerator*>(nullptr),
+                         siting, cb, cr);
             return;
         }
         DitherGenerator generator(frameNumber);
         generator.skip(static_cast<uint64_t>(h) * lumaDraws +
                        static_cast<uint64_t>(firstRow) * chromaDraws);
-        encodeChroma(c, rgb, w, h, firstRow, endRow, &generator, cb, cr);
+        encodeChroma(c, rgb, w, h, firstRow, endRow, &generator, siting, cb, cr);
     });
     return samples;
 }
@@ -266,13 +311,15 @@ uint64_t yuvEncodeBytes(const FrameSize& size, YuvFormat format) {
 
 std::vector<uint8_t> encodeYuvFrame(const float* rgb, int width, int height, int32_t frameNumber,
                                     bool dither) {
-    return encodePlanes<uint8_t>(bt709Bits8, rgb, width, height, frameNumber, dither);
+    return encodePlanes<uint8_t>(bt709Bits8, rgb, width, height, frameNumber, dither,
+                                 ChromaSiting::center);
 }
 
 std::vector<uint16_t> encodeTenBitPlanes(const float* rgb, int width, int height,
-                                         int32_t frameNumber, bool dither, YuvMatrix matrix) {
+                                         int32_t frameNumber, bool dither, YuvMatrix matrix,
+                                         ChromaSiting siting) {
     const Coding& coding = matrix == YuvMatrix::bt2020nc ? bt2020Bits10 : bt709Bits10;
-    return encodePlanes<uint16_t>(coding, rgb, width, height, frameNumber, dither);
+    return encodePlanes<uint16_t>(coding, rgb, width, height, frameNumber, dither, siting);
 }
 
 std::vector<uint8_t> encodeYuvStreamFrame(const float* rgb, int width, int height,
@@ -280,8 +327,9 @@ std::vector<uint8_t> encodeYuvStreamFrame(const float* rgb, int width, int heigh
                                           const YuvStream& stream) {
     if (stream.format == YuvFormat::yuv420p)
         return encodeYuvFrame(rgb, width, height, frameNumber, dither);
-    return packTenBit(encodeTenBitPlanes(rgb, width, height, frameNumber, dither, stream.matrix),
-                      static_cast<size_t>(width) * static_cast<size_t>(height), stream.format);
+    return packTenBit(
+        encodeTenBitPlanes(rgb, width, height, frameNumber, dither, stream.matrix, stream.siting),
+        static_cast<size_t>(width) * static_cast<size_t>(height), stream.format);
 }
 
 void writeYuvFrame(const FloatFrame& frame, int32_t frameNumber, bool dither,

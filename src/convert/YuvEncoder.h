@@ -16,6 +16,7 @@ namespace huecast {
 struct YuvStream {
     YuvFormat format = YuvFormat::yuv420p;
     YuvMatrix matrix = YuvMatrix::bt709;
+    ChromaSiting siting = ChromaSiting::center; // 10 bits; 8-bit chroma is always centred
 };
 
 // The most memory encoding one frame of this size holds: its bytes, and at 10 bits the codes
@@ -28,7 +29,8 @@ std::vector<uint8_t> encodeYuvFrame(const float* rgb, int width, int height, int
 
 // The 10-bit codes (64..940 luma, 64..960 chroma) of the same three planes, one after another.
 std::vector<uint16_t> encodeTenBitPlanes(const float* rgb, int width, int height,
-                                         int32_t frameNumber, bool dither, YuvMatrix matrix);
+                                         int32_t frameNumber, bool dither, YuvMatrix matrix,
+                                         ChromaSiting siting = ChromaSiting::center);
 
 // One frame of the stream's format, as the bytes written.
 std::vector<uint8_t> encodeYuvStreamFrame(const float* rgb, int width, int height,

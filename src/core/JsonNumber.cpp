@@ -7,12 +7,19 @@
 
 namespace huecast {
 
-std::string jsonNumber(double value) {
+namespace {
+
+template <class Number> std::string shortest(Number value) {
     if (!std::isfinite(value))
         return "null";
     char buffer[32];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return error == std::errc() ? std::string(buffer, end) : std::string("null");
 }
+
+} // namespace
+
+std::string jsonNumber(double value) { return shortest(value); }
+std::string jsonNumber(float value) { return shortest(value); }
 
 } // namespace huecast

@@ -21,4 +21,13 @@ inline constexpr std::array<std::pair<YuvFormat, std::string_view>, 3> yuvFormat
 // BT.709, or BT.2020 non-constant-luminance for Rec.2020 primaries.
 enum class YuvMatrix { bt709, bt2020nc };
 
+// Where a 10-bit stream's chroma samples sit: at the centre of their 2x2 block of luma samples,
+// or on its top-left one. The words --chroma-siting takes are ffmpeg's chroma_sample_location.
+enum class ChromaSiting { center, topleft };
+
+inline constexpr std::array<std::pair<ChromaSiting, std::string_view>, 2> chromaSitingNames{{
+    {ChromaSiting::center, "center"},
+    {ChromaSiting::topleft, "topleft"},
+}};
+
 } // namespace huecast

@@ -45,14 +45,14 @@ TEST_F(ReadmePipelinesBlackbox, TagTheirMovies) {
     const char* path = std::getenv("PATH");
     const std::vector<std::string> environment{"PATH=" + (dir / "bin").string() + ":" +
                                                (path ? path : "/usr/bin:/bin")};
-    fs::create_directories(dir / "shots");
-    for (int frame = 1; frame <= 3; ++frame) {
-        char name[32];
-        std::snprintf(name, sizeof name, "plate.%04d.exr", frame);
-        test::writePixels(dir / "shots" / name,
-                          test::noise(64, 36, 40u + static_cast<unsigned>(frame), 0.0f, 2.0f),
-                          OIIO::TypeDesc::HALF, "lin_ap1_scene");
-    }
+    test::writeNoiseSequence(dir / "shots", {.pattern = "plate.%04d.exr",
+                                             .count = 3,
+                                             .width = 64,
+                                             .height = 36,
+                                             .type = OIIO::TypeDesc::HALF,
+                                             .high = 2.0f,
+                                             .seed = 41,
+                                             .interopId = "lin_ap1_scene"});
 
     for (const std::string& written : pipelines) {
         SCOPED_TRACE(written);

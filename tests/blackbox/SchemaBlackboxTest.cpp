@@ -1,5 +1,6 @@
-// The JSON Schemas in schemas/ against the binary's real probe, error and progress lines, checked
-// by an independent draft 2020-12 validator (python3-jsonschema); and proof that they can fail.
+// The JSON Schemas in schemas/ against the binary's real probe, error, progress and bake lines,
+// checked by an independent draft 2020-12 validator (python3-jsonschema); and proof that they can
+// fail.
 #include "core/Failures.h"
 
 #include "Fixtures.h"
@@ -262,6 +263,36 @@ TEST(SchemaBlackbox, ProgressLinesAreValid) {
     expectAllValid("progress", {files.extra, piped.extra});
 }
 
+// The bake line of these words, from a successful run.
+std::string bakeLine(const std::vector<std::string>& words) {
+    std::vector<std::string> args{"bake"};
+    args.insert(args.end(), words.begin(), words.end());
+    const ProcessResult r = runHuecast(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    return r.out;
+}
+
+// Both forms, with and without their optional parts: textures of each dimension, the
+// single-texture shader with its measured error, and each file format with its own shaper.
+TEST(SchemaBlackbox, BakeLinesOfEveryFormAreValid) {
+    TempDir dir;
+    const std::vector<std::vector<std::string>> runs{
+        {"--src", "ACEScg", "--shader", "glsl-4.0"},
+        {"--src", "ACEScg", "--shader", "glsl-es-3.0", "--lut-size", "17", "--function-name",
+         "_view2"},
+        {"--src", "ACEScg", "--lut", "clf", "--out-lut", (dir / "view.clf").string(), "--look",
+         "ACES 1.3 Reference Gamut Compression"},
+        {"--src", "ACEScg", "--lut", "cube", "--out-lut", (dir / "view.cube").string()},
+        {"--src", "ACEScct", "--lut", "cube", "--out-lut", (dir / "log.cube").string(),
+         "--lut-size", "9"},
+    };
+    std::vector<std::string> lines;
+    for (const std::vector<std::string>& words : runs)
+        lines.push_back(bakeLine(words));
+    expectAllValid("bake", lines);
+}
+
 // A valid line with one piece of text replaced, and whether the result must still pass.
 struct Mutation {
     const char* from;
@@ -389,6 +420,71 @@ TEST(SchemaBlackbox, ValidatorRejectsMutatedLines) {
                        {R"("of":3)", R"("of":18446744073709551616)", false},
                        {"}\n", "}\n{\"frame\":2}\n", false},
                    });
+}
+
+// Mutations of real lines, so that the schema is proven against what bake prints.
+TEST(SchemaBlackbox, ValidatorRejectsMutatedBakeLines) {
+    TempDir dir;
+    // The text from `from` up to the first of `ends` after it: a member whose value the run
+    // decides, such as "maxFloat":0.14488.
+    const auto textFrom = [](const std::string& line, const std::string& from, const char* ends) {
+        const size_t at = line.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? from : line.substr(at, line.find_first_of(ends, at) - at);
+    };
+
+    const std::string shaderLine =
+        bakeLine({"--src", "ACEScg", "--shader", "glsl-4.0", "--lut-size", "17"});
+    // The same shaper as a valid table: only a .cube file holds one.
+    const std::string logShaper = textFrom(shaderLine, R"("shaper":{)", "}");
+    std::string tableShaper = logShaper + R"(,"points":4096)";
+    tableShaper.replace(tableShaper.find(R"("log2")"), 6, R"("table")");
+    expectVerdicts(
+        "bake", shaderLine,
+        {
+            {R"("language":"glsl-4.0")", R"("language":"glsl-4.1")", false},
+            {R"("functionName":"huecastView")", R"("functionName":"9view")", false},
+            {R"("dimensions":3)", R"("dimensions":4)", false},
+            // A 3D LUT is RGB.
+            {R"("channels":3)", R"("channels":1)", false},
+            {R"("interpolation":"nearest")", R"("interpolation":"cubic")", false},
+            {R"("interpolation":"nearest")", R"("interpolation":"tetrahedral")", true},
+            {R"("data":")", R"("data":"*)", false},
+            {R"("uniforms":[])", R"("uniforms":[{"name":"e","type":"double","value":null}])", true},
+            {R"("uniforms":[])", R"("uniforms":[{"name":"e","type":"bool","value":1}])", false},
+            // The single-texture form always comes with its error.
+            {R"(,"error":{)", R"(,"errors":{)", false},
+            {logShaper.c_str(), tableShaper.c_str(), false},
+            {R"("kind":"log2")", R"("kind":"linear")", false},
+            {R"("size":17)", R"("size":130)", false},
+            {R"("looks":null)", R"("looks":"A look")", true},
+            {R"("looks":null)", R"("looks":"")", false},
+            {R"(,"cccid":null)", "", false},
+        });
+
+    const std::string cubeLine =
+        bakeLine({"--src", "ACEScg", "--lut", "cube", "--out-lut", (dir / "view.cube").string()});
+    const std::string maxFloat = textFrom(cubeLine, R"("maxFloat":)", ",");
+    const std::string bits8 = textFrom(cubeLine, R"("bits8":{"max":)", ",");
+    expectVerdicts(
+        "bake", cubeLine,
+        {
+            // A CLF holds the log2 shaper itself, never its table.
+            {R"("format":"cube")", R"("format":"clf")", false},
+            {R"(,"points":4096)", "", false},
+            {R"("offset":)", R"("step":)", false},
+            {maxFloat.c_str(), R"("maxFloat":null)", true},
+            {maxFloat.c_str(), R"("maxFloat":-1)", false},
+            {bits8.c_str(), R"("bits8":{"max":255)", true},
+            {bits8.c_str(), R"("bits8":{"max":256)", false},
+            {R"("samples":)", R"("samples":-)", false},
+            {R"("source":"ACEScg")", R"("source":"")", false},
+            // A LUT file's members under a shader.
+            {R"({"lut":)",
+             R"({"shader":{"language":"glsl-4.0","functionName":"f","text":"t"},"textures":[],)"
+             R"("uniforms":[],"lut":)",
+             false},
+        });
 }
 
 } // namespace

@@ -42,16 +42,19 @@ using test::TempDir;
 using test::toolOutput;
 
 const std::string studioConfig = "ocio://studio-config-latest";
+// Made before its colour spaces named themselves by colour interop ids: its displays' signals
+// are measured.
+const std::string olderStudioConfig = "ocio://studio-config-v1.0.0_aces-v1.3_ocio-v2.1";
 
-// A display of the default configuration with its default view, and what its stream must be:
-// ffmpeg's tags (primaries, transfer, matrix, range), zimg's name of the matrix, and the
-// matrix's luma weights.
+// A display with its default view, and what its stream must be: ffmpeg's tags (primaries,
+// transfer, matrix, range), zimg's name of the matrix, and the matrix's luma weights.
 struct Display {
     std::string name;
     std::string view;
     std::string tags;
     std::string zimgMatrix;
     test::LumaWeights weights;
+    std::string config = studioConfig;
 };
 
 const Display displays[] = {
@@ -80,6 +83,18 @@ const Display displays[] = {
      "bt709 bt709 bt709 tv",
      "709",
      {0.2126, 0.0722}},
+    {"Rec.2100-PQ - Display",
+     "ACES 1.1 - HDR Video (1000 nits & Rec.2020 lim)",
+     "bt2020 smpte2084 bt2020nc tv",
+     "2020_ncl",
+     {0.2627, 0.0593},
+     olderStudioConfig},
+    {"Rec.2100-HLG - Display",
+     "ACES 1.1 - HDR Video (1000 nits & Rec.2020 lim)",
+     "bt2020 arib-std-b67 bt2020nc tv",
+     "2020_ncl",
+     {0.2627, 0.0593},
+     olderStudioConfig},
 };
 const Display& pq = displays[0];
 
@@ -124,7 +139,7 @@ std::vector<float> sceneFrame(const Size& size, unsigned seed, bool blocks) {
 // PyOpenColorIO's display values for packed ACEScg pixels, packed RGB.
 std::vector<float> displayValues(const TempDir& dir, const Display& display,
                                  const std::vector<float>& scene) {
-    return test::displayValues(dir, studioConfig, "ACEScg", display.name, display.view, scene);
+    return test::displayValues(dir, display.config, "ACEScg", display.name, display.view, scene);
 }
 
 // The code values of a 10-bit stream, per frame the planes Y, Cb, Cr one after another, read
@@ -193,7 +208,8 @@ struct DecodeCase {
 };
 
 void PrintTo(const DecodeCase& decodeCase, std::ostream* out) {
-    *out << decodeCase.display.name << " at " << decodeCase.size.text();
+    *out << decodeCase.display.name << " of " << decodeCase.display.config << " at "
+         << decodeCase.size.text();
 }
 
 class TenBitDecode : public testing::TestWithParam<DecodeCase> {
@@ -222,9 +238,9 @@ TEST_P(TenBitDecode, StreamsDecodeToTheDisplayValues) {
     for (const std::string format : {"yuv420p10le", "p010le"}) {
         for (const bool dither : {true, false}) {
             std::vector<std::string> args{
-                "--stdin-float", size.text(), "--frames",   "2",      "--src",
-                "ACEScg",        "--display", display.name, "--view", display.view,
-                "--yuv-format",  format,      "--out-yuv",  "-"};
+                "--stdin-float", size.text(),  "--frames", "2",           "--src",        "ACEScg",
+                "--display",     display.name, "--view",   display.view,  "--yuv-format", format,
+                "--out-yuv",     "-",          "--config", display.config};
             if (!dither)
                 args.push_back("--no-dither");
             const ProcessResult run = runConvert(args, input);
@@ -267,12 +283,32 @@ TEST_P(TenBitDecode, StreamsDecodeToTheDisplayValues) {
         const Rgb limit = test::decodeTolerance(display.weights, reading.codes);
         const double lumaLimit = reading.codes / 876.0;
         test::Mismatches mismatches;
+        // A colour whose luma or chroma falls outside the codes' range has no code: the stream
+        // clips it, so only colours a stream can hold show the matrix. The older
+        // configuration's ACES 1 views give such colours for saturated scenes; the current
+        // one's stay within reach.
+        size_t unrepresentable = 0, looked = 0;
+        const auto representable = [&](size_t at) {
+            const Rgb e = packedPixel(expected, at);
+            const double luma = test::lumaOf(display.weights, e);
+            const double cb = (e[2] - luma) / (1 - display.weights.kb);
+            const double cr = (e[0] - luma) / (1 - display.weights.kr);
+            const bool inside = display.config == studioConfig ||
+                                (luma >= -0.5 / 876 && luma <= 1 + 0.5 / 876 &&
+                                 std::abs(cb) <= 1 + 0.5 / 448 && std::abs(cr) <= 1 + 0.5 / 448);
+            unrepresentable += !inside;
+            ++looked;
+            return inside;
+        };
         for (int y = 0; y < size.height; ++y)
             for (int x = 0; x < size.width; ++x) {
                 const auto at = static_cast<size_t>(y * size.width + x);
-                mismatches.check("frame 0 pixel " + std::to_string(x) + "," + std::to_string(y),
-                                 packedPixel(expected, at), test::planarPixel(decoded, n, at),
-                                 limit);
+                if (representable(at))
+                    mismatches.check("frame 0 pixel " + std::to_string(x) + "," + std::to_string(y),
+                                     packedPixel(expected, at), test::planarPixel(decoded, n, at),
+                                     limit);
+                if (!representable(n + at))
+                    continue;
                 const double want = test::lumaOf(display.weights, packedPixel(expected, n + at));
                 const double got =
                     test::lumaOf(display.weights, test::planarPixel(decoded, n, n + at));
@@ -284,9 +320,11 @@ TEST_P(TenBitDecode, StreamsDecodeToTheDisplayValues) {
             for (int bx = 0; bx < (size.width + 1) / 2; ++bx) {
                 Rgb want{}, got{};
                 int count = 0;
+                bool inside = true;
                 for (int y = 2 * by; y < std::min(2 * by + 2, size.height); ++y)
                     for (int x = 2 * bx; x < std::min(2 * bx + 2, size.width); ++x) {
                         const auto at = n + static_cast<size_t>(y * size.width + x);
+                        inside = representable(at) && inside;
                         const Rgb e = packedPixel(expected, at);
                         const Rgb d = test::planarPixel(decoded, n, at);
                         for (size_t c = 0; c < 3; ++c) {
@@ -295,6 +333,8 @@ TEST_P(TenBitDecode, StreamsDecodeToTheDisplayValues) {
                         }
                         ++count;
                     }
+                if (!inside)
+                    continue;
                 for (size_t c = 0; c < 3; ++c) {
                     want[c] /= count;
                     got[c] /= count;
@@ -303,6 +343,7 @@ TEST_P(TenBitDecode, StreamsDecodeToTheDisplayValues) {
                                      std::to_string(by),
                                  want, got, limit);
             }
+        EXPECT_LE(unrepresentable * 10, looked) << "too few colours to show the matrix";
         EXPECT_EQ(mismatches.count(), 0u) << display.name << " at " << size.text() << ":\n"
                                           << mismatches.report();
     }
@@ -320,14 +361,18 @@ INSTANTIATE_TEST_SUITE_P(Displays, TenBitDecode, testing::ValuesIn(decodeCases()
                          [](const testing::TestParamInfo<DecodeCase>& decodeCase) {
                              return test::commandLineName(
                                  decodeCase.index,
-                                 {decodeCase.param.display.name, decodeCase.param.size.text()});
+                                 {decodeCase.param.display.name, decodeCase.param.size.text(),
+                                  decodeCase.param.display.config == studioConfig ? "" : "older"});
                          });
 
 TEST(TenBitYuv, ConfigReportsEachDisplaysSignal) {
     TempDir dir;
     const std::string line = test::configLineFile(dir);
-    for (const Display& display : displays)
+    for (const Display& display : displays) {
+        if (display.config != studioConfig)
+            continue;
         EXPECT_EQ(test::reportedTags(line, display.name), display.tags) << display.name;
+    }
     // Extended-range video: no stream's tags can describe it.
     EXPECT_EQ(test::reportedTags(line, "Display P3 HDR - Display"), "null");
 }
@@ -484,6 +529,11 @@ TEST(TenBitYuv, DisplaysWithoutAVideoSignalAreRefused) {
           "--yuv-format", "p010le", "--out-yuv", "-"},
          refused},
         {{"--config", config, "--src", "lin", "--display", "Screen", "--view", "Scene",
+          "--yuv-format", "yuv420p10le", "--out-yuv", "-"},
+         refused},
+        // Measured, its primaries (P3 with an ACES white) are no standard's: no tag could state
+        // the matrix a stream of it was encoded with.
+        {{"--config", olderStudioConfig, "--src", "ACEScg", "--display", "P3-DCI - Display",
           "--yuv-format", "yuv420p10le", "--out-yuv", "-"},
          refused},
         // The same configuration's video view: the refusal above is the scene view's.

@@ -41,6 +41,8 @@ void PrintTo(const ConvertRequest& r, std::ostream* out) {
          << " cccid=" << std::quoted(r.display.cccid) << " looks=" << std::quoted(r.display.looks)
          << " floatDirectory=" << std::quoted(r.output.floatDirectory)
          << " yuvFormat=" << static_cast<int>(r.output.yuvFormat) << " dither=" << r.output.dither
+         << " chromaSiting=" << static_cast<int>(r.output.chromaSiting)
+         << " lightLevels=" << r.output.lightLevels << " tagExr=" << r.output.tagExr
          << " progressFd=" << r.progressFd << " config=" << std::quoted(r.config) << '}';
 }
 
@@ -246,6 +248,25 @@ std::vector<CommandLineCase> allCases() {
         refused({"convert", "--progress-fd", "-1"}, unwritableProgress),
         refused({"convert", "--progress-fd", "3x"}, notAnInteger),
         refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--tag-exr"}, tagExrWithoutFloat),
+        refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--chroma-siting", "left"},
+                unknownChromaSiting),
+        refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--chroma-siting", "topleft"},
+                chromaSitingWithoutTenBit),
+        refused({"convert", "--input", "a.exr", "--out-float", "d", "--chroma-siting", "center"},
+                chromaSitingWithoutTenBit),
+        refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--yuv-format", "p010le",
+                 "--light-levels"},
+                lightLevelsWithoutProgress),
+        accepted<ConvertRequest>({"convert", "--input", "a.exr", "--out-yuv", "-", "--yuv-format",
+                                  "yuv420p10le", "--chroma-siting", "topleft", "--light-levels",
+                                  "--progress-fd", "2"},
+                                 [](ConvertRequest& r) {
+                                     r.input.path = "a.exr";
+                                     r.output.yuvFormat = YuvFormat::yuv420p10le;
+                                     r.output.chromaSiting = ChromaSiting::topleft;
+                                     r.output.lightLevels = true;
+                                     r.progressFd = 2;
+                                 }),
 
         // Bake: one form, its own words, and a named source (there is no file to hint at it).
         refused({"bake", "--src", "ACEScg"}, notOneBakeForm),

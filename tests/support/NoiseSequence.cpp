@@ -46,7 +46,7 @@ std::vector<Pixels> writeNoiseSequence(const std::filesystem::path& directory,
                                sequence.seed + static_cast<unsigned>(i), sequence.low,
                                sequence.high));
         writePixels(framePath(directory, sequence, sequence.first + i), frames.back(),
-                    sequence.type);
+                    sequence.type, sequence.interopId);
     }
     return frames;
 }

@@ -35,7 +35,8 @@ struct NoiseSequence {
     OIIO::TypeDesc type = OIIO::TypeDesc::FLOAT; // as the files hold the pixels
     float low = 0.0f;
     float high = 1.0f;
-    unsigned seed = 1; // frame first + i is drawn with seed + i
+    unsigned seed = 1;          // frame first + i is drawn with seed + i
+    std::string interopId = {}; // each file's colour-space hint; none when empty
 };
 
 // The path of one frame of the sequence inside directory.

@@ -11,6 +11,31 @@ import sys
 import PyOpenColorIO as OCIO
 
 from display_signal import view_video_signal
+from mastering_display import agrees
+from mastering_display import measure as measure_mastering
+
+
+class MeasuredMastering(dict):
+    """A view's measured mastering display, compared with huecast's member by settle()."""
+
+
+def settle(expected, actual):
+    """Each measured mastering display in expected becomes huecast's member where the two agree
+    (figures measured two ways agree within a tolerance, not to the last digit), and stays the
+    measurement, which then shows as the difference, where they do not."""
+    if isinstance(expected, dict):
+        for key, value in expected.items():
+            found = actual.get(key) if isinstance(actual, dict) else None
+            if isinstance(value, MeasuredMastering):
+                if isinstance(found, dict) and agrees(value, found):
+                    expected[key] = found
+                else:
+                    expected[key] = dict(value)
+            else:
+                settle(value, found)
+    elif isinstance(expected, list) and isinstance(actual, list):
+        for want, got in zip(expected, actual):
+            settle(want, got)
 
 # What huecast loads without --config, and the display it prefers when the configuration has it.
 HUECAST_CONFIG = "ocio://studio-config-latest"
@@ -56,11 +81,13 @@ def stream_signals(config, display, view):
             "chromaLocation": "center",
         }
 
-    # The 8-bit stream is always BT.709-matrixed; 10 bits only where a video stream carries it.
+    # The 8-bit stream is always BT.709-matrixed; 10 bits only where a video stream carries it
+    # and its primaries are known, for the matrix follows them. 10-bit chroma may be sited at
+    # the block's centre or its top-left sample, tagged with ffmpeg's same words.
     signals = {"yuv420p": tags(*(signal[:2] if signal else (None, None)), "bt709")}
-    if signal:
-        signals["yuv420p10le"] = tags(*signal)
-        signals["p010le"] = tags(*signal)
+    if signal and signal[0]:
+        for name in ("yuv420p10le", "p010le"):
+            signals[name] = {**tags(*signal), "chromaSiting": {"center": "center", "topleft": "topleft"}}
     return signals
 
 
@@ -84,6 +111,9 @@ def extend(config, described):
             entry = dict(views[view])
             assert entry["active"] == active, (name, view)
             entry["signals"] = stream_signals(config, name, view)
+            mastering = measure_mastering(config, name, view)
+            if mastering:
+                entry["masteringDisplay"] = MeasuredMastering(mastering)
             ordered.append(entry)
         displays.append({**display, "views": ordered})
     described["displays"] = displays

@@ -348,7 +348,10 @@ def compare_description(arguments):
             check = True
         else:
             raise Unusable(f"unknown option {option}")
-    return report(describe(load(uri), color_space, check), read_line(line_path))
+    expected = describe(load(uri), color_space, check)
+    actual = read_line(line_path)
+    config_menus.settle(expected, actual)
+    return report(expected, actual)
 
 
 def ociocheck_errors(config, uri):
@@ -482,7 +485,7 @@ def compare_version(arguments):
             "OpenColorIO": OCIO.GetVersion(),
             "OpenEXR": command_output(["pkg-config", "--modversion", "OpenEXR"]).strip(),
         },
-        "commands": ["probe", "convert", "config"],
+        "commands": ["probe", "convert", "config", "bake"],
     }
     return report(expected, read_line(line_path))
 

@@ -5,9 +5,8 @@ own JSON reader for the config line.
 
 A display's primaries and transfer are measured, not looked up: its colour space is run to CIE
 XYZ, the chromaticities of its red, green, blue and white are matched against the published ones
-of the standards, and its grey scale against the standards' curves. They are reported only where
-the configuration declares what the space is (a colour interop id); a space that declares nothing
-carries no primaries or transfer.
+of the standards, and its grey scale against the standards' curves, whether or not the
+configuration declares what the space is (a colour interop id).
 
 Usage:
   display_signal.py pixels CONFIG SOURCE DISPLAY VIEW IN OUT
@@ -136,10 +135,10 @@ def video_signal(config, display):
 
 
 def view_video_signal(config, display, view):
-    """What a 10-bit YUV stream of the display's view carries, or None when no video stream
-    can: the view's colour space must be display-referred, not data, and not encoded as anything
-    but SDR or HDR video (no encoding says nothing against it). Primaries and transfer are
-    measured (None where no standard fits) and reported where the space declares itself."""
+    """What a YUV stream of the display's view carries, or None when no video stream can: the
+    view's colour space must be display-referred, not data, and not encoded as anything but SDR
+    or HDR video (no encoding says nothing against it). Primaries and transfer are measured (None
+    where no standard fits)."""
     name = config.getResolvedDisplayViewColorSpaceName(display, view)
     space = config.getColorSpace(name)
     if (
@@ -149,7 +148,7 @@ def view_video_signal(config, display, view):
         or space.getEncoding() not in ("", "sdr-video", "hdr-video")
     ):
         return None
-    xyz = to_xyz(config, name) if space.getInteropID() else None
+    xyz = to_xyz(config, name)
     primaries = measured_primaries(xyz) if xyz else None
     return {
         "primaries": primaries,
