@@ -482,7 +482,7 @@ def compare_version(arguments):
             "OpenColorIO": OCIO.GetVersion(),
             "OpenEXR": command_output(["pkg-config", "--modversion", "OpenEXR"]).strip(),
         },
-        "commands": ["probe", "convert", "config"],
+        "commands": ["probe", "convert", "config", "bake"],
     }
     return report(expected, read_line(line_path))
 
