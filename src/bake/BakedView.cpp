@@ -22,7 +22,7 @@ std::string codeMember(const CodeError& error) {
 } // namespace
 
 BakedView resolveBakedView(const BakeRequest& request, const OCIO::ConstConfigRcPtr& config) {
-    BakedView view{.choice = resolveDisplayChoice(config, request.display),
+    BakedView view{.choice = resolveDisplayChoice(config, request.display, request.srcColorSpace),
                    .source = request.srcColorSpace,
                    .exact = nullptr};
     try {

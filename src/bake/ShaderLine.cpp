@@ -134,7 +134,7 @@ std::string shaderLine(const BakeRequest& request, const BakedView& view,
                                *request.lutSize, OCIO::INTERP_TETRAHEDRAL, config);
         processor = config->getProcessor(viewLutTransform(measured->lut, measured->interpolation));
     } else {
-        processor = config->getProcessor(displayTransform(view.source, view.choice));
+        processor = displayProcessor(config, view.source, view.choice);
     }
     OCIO::GpuShaderDescRcPtr shader = OCIO::GpuShaderDesc::CreateShaderDesc();
     shader->setLanguage(request.shader->language);

@@ -45,9 +45,9 @@ Request parseOptions(std::span<const std::string> words, const CommandOptions<Re
     }
     for (; position < words.size(); ++position) {
         const std::string& word = words[position];
-        if (!seen.emplace(word).second)
-            throw Error(failures::duplicateOption).withOption(word);
         const OptionRow<Request>* row = findRow(options.rows, word);
+        if (!seen.emplace(word).second && !(row && row->arity == Arity::repeated))
+            throw Error(failures::duplicateOption).withOption(word);
         if (row && row->arity == Arity::flag) {
             row->set(request, {});
             continue;

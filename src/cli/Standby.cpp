@@ -41,8 +41,10 @@ Readied readyForJob() {
     // cache hands the job this same processor for the same transform; any other transform is
     // built as in a cold run.
     try {
-        readied.processor = buildColorProcessor(readied.config, "ACEScg",
-                                                resolvedDisplay(defaults, readied.config));
+        ConvertRequest acescg;
+        acescg.input.srcColorSpace = "ACEScg";
+        readied.processor =
+            buildColorProcessor(readied.config, "ACEScg", resolvedDisplay(acescg, readied.config));
     } catch (const OCIO::Exception&) {
         // a configuration without them: the job reports what it needs
     }
@@ -50,12 +52,14 @@ Readied readyForJob() {
 }
 
 bool readJobWords(std::vector<std::string>& words) {
-    const std::optional<std::string> line = readDescriptorLine(0);
-    if (!line)
+    const DescriptorLine line = readDescriptorLine(0, maxJobLineBytes);
+    if (line.tooLong)
+        throw Error(failures::jobLineTooLong).withOption("--standby");
+    if (!line.any)
         return false;
-    std::optional<std::vector<std::string>> parsed = parseJsonStringArray(*line);
+    std::optional<std::vector<std::string>> parsed = parseJsonStringArray(line.text);
     if (!parsed || parsed->empty())
-        throw Error(failures::notAJobLine).withOption("--standby", *line);
+        throw Error(failures::notAJobLine).withOption("--standby", line.text);
     words = std::move(*parsed);
     return true;
 }

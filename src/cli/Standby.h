@@ -4,6 +4,7 @@
 
 #include <OpenColorIO/OpenColorIO.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,13 @@ struct Readied {
 // default configuration and the processor of convert's default request.
 Readied readyForJob();
 
+// The most bytes a job line may hold before its newline: 4 MiB, twice what a Linux command line
+// holds with the default 8 MiB stack, and many times any real job's.
+inline constexpr size_t maxJobLineBytes = 4 * 1024 * 1024;
+
 // The job's words from one line of standard input, a JSON array of strings; none when the input
-// ends first. Throws bad_arguments for anything else, including an empty array.
+// ends first. Throws bad_arguments for anything else, including an empty array, and for a line
+// longer than maxJobLineBytes as soon as it is longer, without waiting for its end.
 bool readJobWords(std::vector<std::string>& words);
 
 } // namespace huecast

@@ -14,9 +14,10 @@ namespace {
 
 using Config = OCIO::ConstConfigRcPtr;
 
-bool builds(const Config& config, const OCIO::ConstTransformRcPtr& transform) {
+bool builds(const Config& config, const OCIO::ConstContextRcPtr& context,
+            const OCIO::ConstTransformRcPtr& transform) {
     try {
-        config->getProcessor(transform);
+        config->getProcessor(context, transform, OCIO::TRANSFORM_DIR_FORWARD);
         return true;
     } catch (const OCIO::Exception&) {
         return false;
@@ -53,12 +54,13 @@ bool hasDisplay(const Config& config, const std::string& display) {
 }
 
 std::string diagnose(const Config& config, const std::string& source, const DisplayChoice& choice) {
+    const OCIO::ConstContextRcPtr context = colorContext(config, choice.context);
     if (!source.empty() && !config->getColorSpace(source.c_str()))
         return "source";
     if (!choice.lookFile.empty()) {
-        if (!builds(config, lookFileTransform(choice, false)))
+        if (!builds(config, context, lookFileTransform(choice, false)))
             return "lookFile";
-        if (!builds(config, lookFileTransform(choice, true)))
+        if (!builds(config, context, lookFileTransform(choice, true)))
             return "cccid";
     }
     if (!choice.looks.empty()) {
@@ -69,7 +71,7 @@ std::string diagnose(const Config& config, const std::string& source, const Disp
             looks->setSrc(source.c_str());
             looks->setDst(source.c_str());
             looks->setLooks(choice.looks.c_str());
-            if (!builds(config, looks))
+            if (!builds(config, context, looks))
                 return "look";
         }
     }
@@ -83,7 +85,7 @@ std::string diagnose(const Config& config, const std::string& source, const Disp
     view->setSrc(source.empty() ? OCIO::ROLE_SCENE_LINEAR : source.c_str());
     view->setDisplay(choice.display.c_str());
     view->setView(choice.view.c_str());
-    if (!builds(config, view))
+    if (!builds(config, context, view))
         return "view";
     return "config";
 }
@@ -99,14 +101,35 @@ std::string failingColorItem(const Config& config, const std::string& sourceSpac
     }
 }
 
+// What the library says of a display it lacks. Without a view it would only say that the view is
+// empty (a display it lacks has no default view), so any view stands in.
+std::string displayFailureText(const Config& config, const std::string& sourceSpace,
+                               const DisplayChoice& choice, const std::string& message) {
+    if (!choice.view.empty())
+        return message;
+    DisplayChoice named = choice;
+    named.view = "-";
+    try {
+        (void)displayProcessor(config, sourceSpace.empty() ? OCIO::ROLE_SCENE_LINEAR : sourceSpace,
+                               named);
+    } catch (const OCIO::Exception& e) {
+        return e.what();
+    }
+    return message;
+}
+
 void rethrowColorFailure(const Config& config, const std::string& sourceSpace,
                          const DisplayChoice& choice) {
     try {
         throw;
     } catch (const OCIO::Exception& e) {
-        throw Error(failures::colorConfigFailure)
-            .withItem(failingColorItem(config, sourceSpace, choice))
-            .withLibrary(e.what());
+        const std::string item = failingColorItem(config, sourceSpace, choice);
+        const std::string message = e.what();
+        Error error(failures::colorConfigFailure);
+        error.withItem(item).withVariable(unresolvedContextVariable(message));
+        error.withLibrary(
+            item == "display" ? displayFailureText(config, sourceSpace, choice, message) : message);
+        throw error;
     }
 }
 

@@ -5,10 +5,24 @@
 #include <OpenColorIO/OpenColorIO.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace huecast {
 
 namespace OCIO = OCIO_NAMESPACE;
+
+// The job's values of the configuration's context variables (--context NAME=VALUE), in the order
+// given; they take the place of the environment's and the configuration's own values.
+using ContextVars = std::vector<std::pair<std::string, std::string>>;
+
+// The configuration's current context with the job's variables set; the current context itself
+// when there are none.
+OCIO::ConstContextRcPtr colorContext(const OCIO::ConstConfigRcPtr& config, const ContextVars& vars);
+
+// The first $NAME or ${NAME} that an OpenColorIO message shows unresolved in a file it tried, or
+// empty: the context variable the job did not set.
+std::string unresolvedContextVariable(const std::string& libraryMessage);
 
 // What a frame is shown through, whatever its source space: a look file (with a CDL id), looks
 // of the configuration, then the display and view. Empty strings add nothing.
@@ -18,6 +32,7 @@ struct DisplayChoice {
     std::string lookFile;
     std::string cccid;
     std::string looks; // comma-separated, as OpenColorIO takes them
+    ContextVars context;
 
     bool operator==(const DisplayChoice&) const = default;
 };
@@ -31,7 +46,13 @@ OCIO::ConstCPUProcessorRcPtr buildColorProcessor(const OCIO::ConstConfigRcPtr& c
                                                  const std::string& sourceSpace,
                                                  const DisplayChoice& choice);
 
+// The processor of the whole choice from the source space, in the choice's context.
+OCIO::ConstProcessorRcPtr displayProcessor(const OCIO::ConstConfigRcPtr& config,
+                                           const std::string& sourceSpace,
+                                           const DisplayChoice& choice);
+
 OCIO::ConstCPUProcessorRcPtr buildSpaceConversion(const OCIO::ConstConfigRcPtr& config,
-                                                  const std::string& from, const std::string& to);
+                                                  const std::string& from, const std::string& to,
+                                                  const ContextVars& vars = {});
 
 } // namespace huecast

@@ -19,7 +19,8 @@ bool hasActiveDisplay(const OCIO::ConstConfigRcPtr& config, std::string_view nam
 
 } // namespace
 
-DisplayView resolveDisplayView(const OCIO::ConstConfigRcPtr& config, DisplayView chosen) {
+DisplayView resolveDisplayView(const OCIO::ConstConfigRcPtr& config, DisplayView chosen,
+                               const std::string& sourceSpace) {
     if (chosen.display.empty()) {
         const char* fallback = config->getDefaultDisplay();
         chosen.display = hasActiveDisplay(config, builtinDefaultDisplay) ? builtinDefaultDisplay
@@ -27,14 +28,19 @@ DisplayView resolveDisplayView(const OCIO::ConstConfigRcPtr& config, DisplayView
                                                                          : "";
     }
     if (chosen.view.empty()) {
-        const char* view = config->getDefaultView(chosen.display.c_str());
+        // An unknown source has no rules of its own: the processor build names it at fault.
+        const bool known = !sourceSpace.empty() && config->getColorSpace(sourceSpace.c_str());
+        const char* view = known
+                               ? config->getDefaultView(chosen.display.c_str(), sourceSpace.c_str())
+                               : config->getDefaultView(chosen.display.c_str());
         chosen.view = view ? view : "";
     }
     return chosen;
 }
 
-DisplayChoice resolveDisplayChoice(const OCIO::ConstConfigRcPtr& config, DisplayChoice choice) {
-    DisplayView chosen = resolveDisplayView(config, {choice.display, choice.view});
+DisplayChoice resolveDisplayChoice(const OCIO::ConstConfigRcPtr& config, DisplayChoice choice,
+                                   const std::string& sourceSpace) {
+    DisplayView chosen = resolveDisplayView(config, {choice.display, choice.view}, sourceSpace);
     choice.display = std::move(chosen.display);
     choice.view = std::move(chosen.view);
     return choice;

@@ -24,13 +24,15 @@ struct DisplayView {
 
 // Fills what is empty: the display with the built-in default display when the configuration has
 // it among its active displays, else the configuration's default display; the view with that
-// display's default view, as the library gives it. A name given is kept as given, so an unknown
-// one fails where the processor is built.
+// display's default view for the source colour space, as the library gives it from the
+// configuration's viewing rules (the display's own default view where the rules allow it, and
+// for an empty source). A name given is kept as given, so an unknown one fails where the
+// processor is built; the view of a display the configuration lacks stays empty.
 DisplayView resolveDisplayView(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
-                               DisplayView chosen = {});
+                               DisplayView chosen = {}, const std::string& sourceSpace = {});
 
 // The same for a whole choice: its display and view resolved, the looks kept as given.
 DisplayChoice resolveDisplayChoice(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
-                                   DisplayChoice choice);
+                                   DisplayChoice choice, const std::string& sourceSpace = {});
 
 } // namespace huecast

@@ -1,6 +1,8 @@
 // The mapping from exception types to failures, shared by the entry and the list of probes.
 #include "color/CurrentFailure.h"
 
+#include "color/ColorProcessor.h"
+
 #include <OpenColorIO/OpenColorIO.h>
 
 #include <exception>
@@ -27,7 +29,9 @@ Error currentError() {
     } catch (const Error& e) {
         return e;
     } catch (const OCIO::Exception& e) {
-        return Error(failures::colorConfigFailure).withLibrary(e.what());
+        return Error(failures::colorConfigFailure)
+            .withVariable(unresolvedContextVariable(e.what()))
+            .withLibrary(e.what());
     } catch (const std::exception& e) {
         return Error(failures::cannotProcessInput).withLibrary(e.what());
     }

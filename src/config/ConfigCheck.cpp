@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 
 namespace OCIO = OCIO_NAMESPACE;
 
@@ -16,6 +17,7 @@ namespace {
 
 using Kind = ConfigProblem::Kind;
 using Config = OCIO::ConstConfigRcPtr;
+using Context = OCIO::ConstContextRcPtr;
 
 // One thing to build: what a failure would be reported as, and the build.
 struct Item {
@@ -24,12 +26,30 @@ struct Item {
 };
 
 // The processor of a transform that may be given in either direction; none means identity.
-void buildEither(const Config& config, const OCIO::ConstTransformRcPtr& forward,
+void buildEither(const Config& config, const Context& context,
+                 const OCIO::ConstTransformRcPtr& forward,
                  const OCIO::ConstTransformRcPtr& inverse) {
     if (forward)
-        config->getProcessor(forward, OCIO::TRANSFORM_DIR_FORWARD);
+        config->getProcessor(context, forward, OCIO::TRANSFORM_DIR_FORWARD);
     else if (inverse)
-        config->getProcessor(inverse, OCIO::TRANSFORM_DIR_INVERSE);
+        config->getProcessor(context, inverse, OCIO::TRANSFORM_DIR_INVERSE);
+}
+
+// The library's validation resolves file paths in the configuration's own context: with the job's
+// variables, a copy holding them as its environment's values is validated instead.
+void validate(const Config& config, const Context& context) {
+    if (context == config->getCurrentContext()) {
+        config->validate();
+        return;
+    }
+    const OCIO::ConfigRcPtr copy = config->createEditableCopy();
+    for (int i = 0; i < context->getNumStringVars(); ++i) {
+        const char* name = context->getStringVarNameByIndex(i);
+        if (std::string_view(context->getStringVar(name)) !=
+            config->getCurrentContext()->getStringVar(name))
+            copy->addEnvironmentVar(name, context->getStringVar(name));
+    }
+    copy->validate();
 }
 
 // The source the views are built from: scene-linear where the configuration names it.
@@ -40,7 +60,7 @@ std::string viewSource(const Config& config) {
                                             0);
 }
 
-void addViews(const Config& config, std::vector<Item>& items) {
+void addViews(const Config& config, const Context& context, std::vector<Item>& items) {
     const std::string source = viewSource(config);
     for (int d = 0; d < config->getNumDisplaysAll(); ++d) {
         const std::string display = config->getDisplayAll(d);
@@ -53,46 +73,50 @@ void addViews(const Config& config, std::vector<Item>& items) {
                                      transform->setSrc(source.c_str());
                                      transform->setDisplay(display.c_str());
                                      transform->setView(view.c_str());
-                                     config->getProcessor(transform);
+                                     config->getProcessor(context, transform,
+                                                          OCIO::TRANSFORM_DIR_FORWARD);
                                  }});
             }
         }
     }
 }
 
-void addColorSpaces(const Config& config, std::vector<Item>& items) {
+void addColorSpaces(const Config& config, const Context& context, std::vector<Item>& items) {
     const int count =
         config->getNumColorSpaces(OCIO::SEARCH_REFERENCE_SPACE_ALL, OCIO::COLORSPACE_ALL);
     for (int i = 0; i < count; ++i) {
         const std::string name = config->getColorSpaceNameByIndex(OCIO::SEARCH_REFERENCE_SPACE_ALL,
                                                                   OCIO::COLORSPACE_ALL, i);
-        items.push_back(
-            {{Kind::colorSpace, name, "", ""}, [=, &config] {
-                 const OCIO::ConstColorSpaceRcPtr space = config->getColorSpace(name.c_str());
-                 buildEither(config, space->getTransform(OCIO::COLORSPACE_DIR_TO_REFERENCE),
-                             space->getTransform(OCIO::COLORSPACE_DIR_FROM_REFERENCE));
-             }});
-    }
-}
-
-void addLooks(const Config& config, std::vector<Item>& items) {
-    for (int i = 0; i < config->getNumLooks(); ++i) {
-        const std::string name = config->getLookNameByIndex(i);
-        items.push_back({{Kind::look, name, "", ""}, [=, &config] {
-                             const OCIO::ConstLookRcPtr look = config->getLook(name.c_str());
-                             buildEither(config, look->getTransform(), look->getInverseTransform());
+        items.push_back({{Kind::colorSpace, name, "", ""}, [=, &config] {
+                             const OCIO::ConstColorSpaceRcPtr space =
+                                 config->getColorSpace(name.c_str());
+                             buildEither(config, context,
+                                         space->getTransform(OCIO::COLORSPACE_DIR_TO_REFERENCE),
+                                         space->getTransform(OCIO::COLORSPACE_DIR_FROM_REFERENCE));
                          }});
     }
 }
 
-void addNamedTransforms(const Config& config, std::vector<Item>& items) {
+void addLooks(const Config& config, const Context& context, std::vector<Item>& items) {
+    for (int i = 0; i < config->getNumLooks(); ++i) {
+        const std::string name = config->getLookNameByIndex(i);
+        items.push_back({{Kind::look, name, "", ""}, [=, &config] {
+                             const OCIO::ConstLookRcPtr look = config->getLook(name.c_str());
+                             buildEither(config, context, look->getTransform(),
+                                         look->getInverseTransform());
+                         }});
+    }
+}
+
+void addNamedTransforms(const Config& config, const Context& context, std::vector<Item>& items) {
     const int count = config->getNumNamedTransforms(OCIO::NAMEDTRANSFORM_ALL);
     for (int i = 0; i < count; ++i) {
         const std::string name = config->getNamedTransformNameByIndex(OCIO::NAMEDTRANSFORM_ALL, i);
         items.push_back({{Kind::namedTransform, name, "", ""}, [=, &config] {
                              const OCIO::ConstNamedTransformRcPtr named =
                                  config->getNamedTransform(name.c_str());
-                             buildEither(config, named->getTransform(OCIO::TRANSFORM_DIR_FORWARD),
+                             buildEither(config, context,
+                                         named->getTransform(OCIO::TRANSFORM_DIR_FORWARD),
                                          named->getTransform(OCIO::TRANSFORM_DIR_INVERSE));
                          }});
     }
@@ -138,16 +162,17 @@ const char* kindName(ConfigProblem::Kind kind) {
     return "";
 }
 
-std::vector<ConfigProblem> checkConfig(const Config& config) {
+std::vector<ConfigProblem> checkConfig(const Config& config, const Context& context) {
     // Every item is built once, so the processor cache gains nothing, and its lock, held while
     // a processor is made, would let only one build run at a time.
     config->setProcessorCacheFlags(OCIO::PROCESSOR_CACHE_OFF);
     std::vector<Item> items;
-    items.push_back({{Kind::config, config->getName(), "", ""}, [&] { config->validate(); }});
-    addViews(config, items);
-    addColorSpaces(config, items);
-    addLooks(config, items);
-    addNamedTransforms(config, items);
+    items.push_back(
+        {{Kind::config, config->getName(), "", ""}, [&] { validate(config, context); }});
+    addViews(config, context, items);
+    addColorSpaces(config, context, items);
+    addLooks(config, context, items);
+    addNamedTransforms(config, context, items);
 
     const std::vector<std::optional<std::string>> messages = buildAll(items);
     std::vector<ConfigProblem> problems;

@@ -19,7 +19,9 @@ struct ConfigProblem {
 const char* kindName(ConfigProblem::Kind kind);
 
 // The library's validation, then the processor of every display/view, every colour space to its
-// reference, every look and every named transform, active or not, in the configuration's order.
-std::vector<ConfigProblem> checkConfig(const OCIO_NAMESPACE::ConstConfigRcPtr& config);
+// reference, every look and every named transform, active or not, in the configuration's order;
+// each built in context (the job's context variables set).
+std::vector<ConfigProblem> checkConfig(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
+                                       const OCIO_NAMESPACE::ConstContextRcPtr& context);
 
 } // namespace huecast

@@ -2,6 +2,7 @@
 #include "config/ConfigOptions.h"
 
 #include "core/Error.h"
+#include "core/OptionValues.h"
 
 #include <array>
 
@@ -19,6 +20,10 @@ constexpr std::array rows{
         "`config`: build every processor and list what fails"},
     Row{"--config", Arity::value, [](ConfigRequest& r, const std::string& v) { r.config = v; },
         "OpenColorIO configuration (every command)"},
+    Row{"--context", Arity::repeated,
+        [](ConfigRequest& r, const std::string& v) { addContextVariable(r.context, v); },
+        "set a context variable of the configuration for this job (repeatable, once per name; "
+        "`config`: for `--check`)"},
     Row{"--colorspace", Arity::value,
         [](ConfigRequest& r, const std::string& v) { r.colorSpace = v; },
         "`config`: list the views the viewing rules offer for this source"},

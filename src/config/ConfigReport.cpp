@@ -339,12 +339,12 @@ void writeForColorSpace(std::ostream& out, const Config& config, const std::stri
     out << '}';
 }
 
-void writeProblems(std::ostream& out, const Config& config, bool check) {
+void writeProblems(std::ostream& out, const Config& config, bool check, const ContextVars& vars) {
     if (!check) {
         out << "null";
         return;
     }
-    const std::vector<ConfigProblem> problems = checkConfig(config);
+    const std::vector<ConfigProblem> problems = checkConfig(config, colorContext(config, vars));
     writeList(out, static_cast<int>(problems.size()), [&](int i) {
         const ConfigProblem& problem = problems[static_cast<size_t>(i)];
         out << "{\"kind\":\"" << kindName(problem.kind) << "\",\"name\":" << jsonQuote(problem.name)
@@ -380,7 +380,7 @@ std::string configReportLine(const ConfigRequest& request, const Config& config)
     out << ",\"forColorSpace\":";
     writeForColorSpace(out, config, request.colorSpace);
     out << ",\"problems\":";
-    writeProblems(out, config, request.check);
+    writeProblems(out, config, request.check, request.context);
     const DisplayView defaults = resolveDisplayView(config);
     out << ",\"convertDefaults\":{\"display\":" << jsonQuote(defaults.display)
         << ",\"view\":" << jsonQuote(defaults.view) << '}';

@@ -13,6 +13,8 @@ struct ConfigRequest {
     std::string colorSpace;
     // Build every processor of the configuration and report what fails.
     bool check = false;
+    // The context variables --check builds every processor with.
+    ContextVars context;
     std::string config = builtinDefaultConfig;
     JobContext job;
 

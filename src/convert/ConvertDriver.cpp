@@ -19,22 +19,29 @@
 namespace huecast {
 
 DisplayChoice resolvedDisplay(const ConvertRequest& request, const OCIO::ConstConfigRcPtr& config) {
-    return resolveDisplayChoice(config, request.display);
+    return resolveDisplayChoice(config, request.display, request.input.srcColorSpace);
 }
 
 int runConvert(const ConvertRequest& request, const OCIO::ConstConfigRcPtr& config) {
-    const DisplayChoice display = resolvedDisplay(request, config);
-    DisplayPipeline pipeline(display, request.outputSize, config);
+    // What the job leaves unnamed is resolved for each frame's source space: without --src the
+    // frames' hints may differ, and the viewing rules give each its own default view.
+    DisplayPipeline pipeline(request.display, request.outputSize, config);
     const std::unique_ptr<FrameSink> sink =
-        makeFrameSink(request.output, display, config, request.config, request.job.cpus);
+        makeFrameSink(request.output, request.display, request.input.srcColorSpace, config,
+                      request.config, request.job.cpus);
+    // The stream's transfer, as its sink resolves the display and view.
     std::optional<HdrTransfer> lightTransfer;
     if (request.output.lightLevels)
-        lightTransfer = lightLevelTransfer(request.output, display, config);
+        lightTransfer =
+            lightLevelTransfer(request.output, resolvedDisplay(request, config), config);
     RunLight runLight; // the writer's alone
     FrameReader reader(pipeline, *sink, frameBudget(request.job),
                        extentKnownInAdvance(request.input),
                        [&] { return makeFrameSource(request.input, config); });
     const size_t total = reader.total();
+    // Before any frame is read, so that a run refused for its output has done no work.
+    const auto [firstNumber, lastNumber] = reader.frameNumbers();
+    sink->claimFrames(firstNumber, lastNumber);
 
     StageThread writer; // after everything its jobs use, so it finishes before any of it goes
     std::future<void> written; // the previous frame's output and progress line
@@ -62,7 +69,8 @@ int runConvert(const ConvertRequest& request, const OCIO::ConstConfigRcPtr& conf
         written = writer.submit([&, frame = std::move(frame), index]() mutable {
             // Freed, and its claim given back, before the next frame may ask for it.
             const ReadFrame done = std::move(frame);
-            sink->write(done.pixels, done.opened->frameNumber, done.opened->path);
+            sink->write(done.pixels, done.opened->frameNumber, done.opened->path,
+                        done.opened->sourceSpace);
             const bool reported =
                 request.progressFd < 0 ||
                 (lightTransfer ? writeProgressLine(
@@ -71,7 +79,9 @@ int runConvert(const ConvertRequest& request, const OCIO::ConstConfigRcPtr& conf
                                                   index + 1 == total))
                                : writeProgressLine(request.progressFd, index + 1, total));
             if (!reported)
-                throw Error(failures::cannotWriteOutput);
+                throw Error(failures::cannotWriteOutput)
+                    .withOption("--progress-fd", std::to_string(request.progressFd))
+                    .withOutput("progress");
         });
     }
     finishWriting();

@@ -75,6 +75,10 @@ constexpr std::array rows{
     Row{"--look", Arity::value, [](Request& r, Value v) { r.display.looks = v; },
         "looks of the configuration, comma-separated (`-name` inverts one), after the look file "
         "and before the view"},
+    Row{"--context", Arity::repeated,
+        [](Request& r, Value v) { addContextVariable(r.display.context, v); },
+        "set a context variable of the configuration for this job (repeatable, once per name; "
+        "`config`: for `--check`)"},
     Row{"--look-file", Arity::value, [](Request& r, Value v) { r.display.lookFile = v; },
         "look file applied in the source space before the view"},
     Row{"--cccid", Arity::value, [](Request& r, Value v) { r.display.cccid = v; },

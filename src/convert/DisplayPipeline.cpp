@@ -3,6 +3,7 @@
 
 #include "color/ColorDiagnosis.h"
 #include "color/ColorProcessor.h"
+#include "color/ConvertDefaults.h"
 #include "convert/FrameColor.h"
 #include "core/Error.h"
 #include "core/RowBands.h"
@@ -47,11 +48,11 @@ void repairNonFiniteSamples(FloatFrame& frame) {
 
 // Resampling mixes neighbouring pixels, which is only right on light-linear values.
 void resizeInLinearLight(FloatFrame& frame, const FrameSize& size, const std::string& sourceSpace,
-                         const OCIO::ConstConfigRcPtr& config) {
+                         const OCIO::ConstConfigRcPtr& config, const ContextVars& context) {
     const bool linear =
         config->isColorSpaceLinear(sourceSpace.c_str(), OCIO::REFERENCE_SPACE_SCENE);
     if (!linear)
-        applyInParallel(buildSpaceConversion(config, sourceSpace, sceneLinear), frame);
+        applyInParallel(buildSpaceConversion(config, sourceSpace, sceneLinear, context), frame);
     repairNonFiniteSamples(frame);
     FloatFrame target = makeFloatFrame(size.width, size.height);
     if (!framePixels(target) || !OIIO::ImageBufAlgo::resize(target, frame)) {
@@ -59,7 +60,7 @@ void resizeInLinearLight(FloatFrame& frame, const FrameSize& size, const std::st
         throw Error(failures::cannotResize);
     }
     if (!linear)
-        applyInParallel(buildSpaceConversion(config, sceneLinear, sourceSpace), target);
+        applyInParallel(buildSpaceConversion(config, sceneLinear, sourceSpace, context), target);
     frame = std::move(target);
 }
 
@@ -74,10 +75,12 @@ OCIO::ConstCPUProcessorRcPtr DisplayPipeline::processorFor(const std::string& so
     if (processor_ && processorSpace_ == sourceSpace)
         return processor_;
     processor_ = nullptr; // the old processor goes before the new one is built
+    // A view left unnamed is the one the viewing rules give this source.
+    const DisplayChoice choice = resolveDisplayChoice(config_, choice_, sourceSpace);
     try {
-        processor_ = buildColorProcessor(config_, sourceSpace, choice_);
+        processor_ = buildColorProcessor(config_, sourceSpace, choice);
     } catch (const OCIO::Exception&) {
-        rethrowColorFailure(config_, sourceSpace, choice_);
+        rethrowColorFailure(config_, sourceSpace, choice);
     }
     processorSpace_ = sourceSpace;
     return processor_;
@@ -96,7 +99,7 @@ void DisplayPipeline::apply(FloatFrame& frame, const std::string& sourceSpace,
                             const OCIO::ConstCPUProcessorRcPtr& processor) const {
     const FrameSize frameSize{frame.spec().width, frame.spec().height};
     if (outputSize_ && frameSize != *outputSize_)
-        resizeInLinearLight(frame, *outputSize_, sourceSpace, config_);
+        resizeInLinearLight(frame, *outputSize_, sourceSpace, config_, choice_.context);
     applyInParallel(processor, frame);
 }
 

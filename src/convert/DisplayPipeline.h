@@ -19,6 +19,7 @@ namespace OCIO = OCIO_NAMESPACE;
 
 class DisplayPipeline {
 public:
+    // An empty display or view in choice is resolved for each source space (the viewing rules).
     DisplayPipeline(DisplayChoice choice, std::optional<FrameSize> outputSize,
                     OCIO::ConstConfigRcPtr config);
 

@@ -42,11 +42,21 @@ FrameReader::Needs FrameReader::needsOf(const FrameSize& size, uint64_t readByte
 // holds at least. The same line would succeed with more memory, so it is the input that cannot
 // be allocated, not a command line to correct.
 void FrameReader::refuseIfNeverFits(const std::optional<FrameExtent>& known) const {
-    if (known && !budget_.couldFit(needsOf(known->size, known->readBytes).peak))
-        throw Error(failures::cannotAllocateInputFrame);
-    if (!known && pipeline_.commonOutputSize() &&
-        !budget_.couldFit(needsOf(*pipeline_.commonOutputSize(), 0).peak))
-        throw Error(failures::cannotAllocateImage);
+    const auto sizeText = [](const FrameSize& size) {
+        return std::to_string(size.width) + "x" + std::to_string(size.height);
+    };
+    const std::optional<FrameSize>& common = pipeline_.commonOutputSize();
+    if (known && !budget_.couldFit(needsOf(known->size, known->readBytes).peak)) {
+        // The word at fault: the frames' own size when reading one alone could not fit, else the
+        // size they are scaled to.
+        const bool readFits =
+            budget_.couldFit(std::max(known->readBytes, floatFrameBytes(known->size)));
+        throw Error(failures::cannotAllocateInputFrame)
+            .withOption(readFits && common ? "--size" : "--stdin-float",
+                        sizeText(readFits && common ? *common : known->size));
+    }
+    if (!known && common && !budget_.couldFit(needsOf(*common, 0).peak))
+        throw Error(failures::cannotAllocateImage).withOption("--size", sizeText(*common));
 }
 
 ReadFrame FrameReader::read(std::unique_ptr<OpenedFrame> opened, bool alone) {

@@ -46,6 +46,7 @@ public:
                 const std::function<std::unique_ptr<FrameSource>()>& openSource);
 
     size_t total() const { return source_->total(); }
+    std::pair<int64_t, int64_t> frameNumbers() const { return source_->frameNumbers(); }
 
     // The next frame in order, read. One that does not fit beside the frames in flight is read
     // after waitForOutput, which returns once every earlier frame is written.

@@ -2,12 +2,14 @@
 #include "convert/FrameSink.h"
 
 #include "color/ColorDiagnosis.h"
+#include "color/ConvertDefaults.h"
 #include "color/DisplayChromaticities.h"
 #include "color/VideoSignal.h"
 #include "convert/ExrOutput.h"
 #include "convert/YuvEncoder.h"
 #include "core/Error.h"
 
+#include <functional>
 #include <optional>
 
 namespace OCIO = OCIO_NAMESPACE;
@@ -20,7 +22,8 @@ class YuvSink : public FrameSink {
 public:
     YuvSink(bool dither, YuvStream stream) : dither_(dither), stream_(stream) {}
 
-    void write(const FloatFrame& frame, int32_t frameNumber, const std::string&) override {
+    void write(const FloatFrame& frame, int32_t frameNumber, const std::string&,
+               const std::string&) override {
         // A raw stream has no header: a change of size would garble every later frame.
         const FrameSize size{frame.spec().width, frame.spec().height};
         if (size_ && size != *size_)
@@ -39,12 +42,26 @@ private:
     std::optional<FrameSize> size_;
 };
 
+// The tags of a frame shown through a view, which the viewing rules may pick by its source.
+using TagsFor = std::function<ExrTags(const std::string& sourceSpace)>;
+
 class ExrSink : public FrameSink {
 public:
-    ExrSink(std::string directory, unsigned cpus, ExrTags tags)
-        : directory_(std::move(directory)), cpus_(cpus), tags_(std::move(tags)) {}
+    ExrSink(std::string directory, unsigned cpus, TagsFor tagsFor)
+        : directory_(std::move(directory)), cpus_(cpus), tagsFor_(std::move(tagsFor)) {}
 
-    void write(const FloatFrame& frame, int32_t frameNumber, const std::string& path) override {
+    void claimFrames(int64_t first, int64_t last) override {
+        claim_.emplace(directory_, first, last);
+    }
+
+    void write(const FloatFrame& frame, int32_t frameNumber, const std::string& path,
+               const std::string& sourceSpace) override {
+        // Written on one thread, frame after frame: the last source's tags serve the next.
+        if (tagsFor_ && (!tagged_ || sourceSpace != taggedSpace_)) {
+            tags_ = tagsFor_(sourceSpace);
+            taggedSpace_ = sourceSpace;
+            tagged_ = true;
+        }
         writeExrFrame(frame, directory_, frameNumber, path,
                       PendingFile::Naming::UnnamedWherePossible, tags_);
     }
@@ -58,8 +75,33 @@ public:
 private:
     std::string directory_;
     unsigned cpus_;
+    std::optional<ExrDirectoryClaim> claim_; // from before the first frame is read to the end
+    TagsFor tagsFor_;                        // none: untagged frames
     ExrTags tags_;
+    std::string taggedSpace_;
+    bool tagged_ = false;
 };
+
+// The refusal of a choice no 10-bit stream carries, naming the view when the display's own
+// default view would have a signal (a data view such as Raw), else the display.
+Error notVideoDisplay(YuvFormat format, const DisplayChoice& display,
+                      const OCIO_NAMESPACE::ConstConfigRcPtr& config) {
+    bool viewAtFault = false;
+    try {
+        const char* defaultView = config->getDefaultView(display.display.c_str());
+        viewAtFault = defaultView && display.view != defaultView &&
+                      streamVideoSignal(config, display.display.c_str(), defaultView, format);
+    } catch (const OCIO::Exception&) {
+        viewAtFault = false;
+    }
+    std::string_view word;
+    for (const auto& [each, name] : yuvFormatNames)
+        if (each == format)
+            word = name;
+    return Error(failures::notVideoDisplay)
+        .withOption("--yuv-format", std::string(word))
+        .withItem(viewAtFault ? "view" : "display");
+}
 
 // A 10-bit stream carries the signal of the display's own colour space, so the matrix follows
 // its primaries; a display no video stream can carry is refused before any frame is read.
@@ -75,7 +117,7 @@ YuvStream yuvStreamFor(const ConvertOutput& output, const DisplayChoice& display
         rethrowColorFailure(config, "", display);
     }
     if (!signal)
-        throw Error(failures::notVideoDisplay);
+        throw notVideoDisplay(output.yuvFormat, display, config);
     return {output.yuvFormat, signal->matrix, output.chromaSiting};
 }
 
@@ -108,13 +150,19 @@ ExrTags exrTags(const std::string& configName, const DisplayChoice& display,
 } // namespace
 
 std::unique_ptr<FrameSink> makeFrameSink(const ConvertOutput& output, const DisplayChoice& display,
+                                         const std::string& sourceSpace,
                                          const OCIO_NAMESPACE::ConstConfigRcPtr& config,
                                          const std::string& configName, unsigned cpus) {
     if (output.floatDirectory.empty())
-        return std::make_unique<YuvSink>(output.dither, yuvStreamFor(output, display, config));
-    return std::make_unique<ExrSink>(output.floatDirectory, cpus,
-                                     output.tagExr ? exrTags(configName, display, config)
-                                                   : ExrTags{});
+        return std::make_unique<YuvSink>(
+            output.dither,
+            yuvStreamFor(output, resolveDisplayChoice(config, display, sourceSpace), config));
+    TagsFor tagsFor;
+    if (output.tagExr)
+        tagsFor = [=](const std::string& frameSpace) {
+            return exrTags(configName, resolveDisplayChoice(config, display, frameSpace), config);
+        };
+    return std::make_unique<ExrSink>(output.floatDirectory, cpus, std::move(tagsFor));
 }
 
 } // namespace huecast

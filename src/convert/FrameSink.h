@@ -15,15 +15,23 @@ namespace huecast {
 class FrameSink {
 public:
     virtual ~FrameSink() = default;
-    // Writes one converted frame in full; path is its input file, empty for standard input.
-    virtual void write(const FloatFrame& frame, int32_t frameNumber, const std::string& path) = 0;
+    // Writes one converted frame in full; path is its input file, empty for standard input, and
+    // sourceSpace the colour space it was converted from.
+    virtual void write(const FloatFrame& frame, int32_t frameNumber, const std::string& path,
+                       const std::string& sourceSpace) = 0;
     // The most memory write takes for a frame of this size besides the frame itself.
     virtual uint64_t writeBytes(const FrameSize& size) const = 0;
+    // Called once, before the first frame is read, with the frame numbers the run writes; throws
+    // when the output refuses them (OpenEXR files that another run is writing).
+    virtual void claimFrames(int64_t /*first*/, int64_t /*last*/) {}
 };
 
-// Throws before anything is written when the output cannot be made as asked. configName: the
-// configuration as the job named it, for tagged OpenEXR frames; cpus: how many encode at once.
+// Throws before anything is written when the output cannot be made as asked. display: as the job
+// gives it, resolved for sourceSpace (the run's --src; empty: each frame's own) where a view is
+// needed; configName: the configuration as the job named it, for tagged OpenEXR frames; cpus: how
+// many encode at once.
 std::unique_ptr<FrameSink> makeFrameSink(const ConvertOutput& output, const DisplayChoice& display,
+                                         const std::string& sourceSpace,
                                          const OCIO_NAMESPACE::ConstConfigRcPtr& config,
                                          const std::string& configName, unsigned cpus);
 

@@ -71,6 +71,10 @@ public:
 
     size_t total() const override { return frames_.size(); }
 
+    std::pair<int64_t, int64_t> frameNumbers() const override {
+        return {frames_.front().frameNumber, frames_.back().frameNumber};
+    }
+
     std::unique_ptr<OpenedFrame> next() override {
         if (index_ == frames_.size())
             return nullptr;

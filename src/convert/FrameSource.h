@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace huecast {
 
@@ -45,6 +46,10 @@ public:
     virtual ~FrameSource() = default;
     // Number of frames of the run.
     virtual size_t total() const = 0;
+    // The first and last frame number of the run (0-based indexes unless the files number them).
+    virtual std::pair<int64_t, int64_t> frameNumbers() const {
+        return {0, static_cast<int64_t>(total()) - 1};
+    }
     // Opens the next frame in order; null after the last one.
     virtual std::unique_ptr<OpenedFrame> next() = 0;
     // Opens a frame's file anew. May run while next() runs on another thread.

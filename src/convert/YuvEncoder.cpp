@@ -339,7 +339,7 @@ void writeYuvFrame(const FloatFrame& frame, int32_t frameNumber, bool dither,
     std::FILE* out = standardOutput();
     if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
         std::fflush(out) != 0)
-        throw Error(failures::cannotWriteOutput);
+        throw Error(failures::cannotWriteOutput).withOption("--out-yuv", "-").withOutput("stdout");
 }
 
 } // namespace huecast

@@ -8,22 +8,27 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace huecast {
 
-// Shown only when the caller asks for it: the word at fault, the file and frame, the colour item
-// and the library's own message. Empty fields are left out.
+// Shown only when the caller asks for it: the word at fault, the output that failed, the file
+// and frame, the layers to choose from, the colour item, the context variable missing and the
+// library's own message. Empty fields are left out.
 struct ErrorDetail {
     std::string option;
     std::string value;
+    std::string output; // stdout, progress or directory
     std::string path;
     std::optional<int64_t> frame;
+    std::vector<std::string> layers;
     std::string item; // config, source, look, lookFile, cccid, display or view
+    std::string variable;
     std::string library;
 
     bool empty() const {
-        return option.empty() && value.empty() && path.empty() && !frame && item.empty() &&
-               library.empty();
+        return option.empty() && value.empty() && output.empty() && path.empty() && !frame &&
+               layers.empty() && item.empty() && variable.empty() && library.empty();
     }
 };
 
@@ -43,6 +48,10 @@ public:
         detail.value = std::move(value);
         return *this;
     }
+    Error& withOutput(std::string output) {
+        detail.output = std::move(output);
+        return *this;
+    }
     Error& withPath(std::string path) {
         detail.path = std::move(path);
         return *this;
@@ -53,6 +62,14 @@ public:
     }
     Error& withItem(std::string item) {
         detail.item = std::move(item);
+        return *this;
+    }
+    Error& withLayers(std::vector<std::string> layers) {
+        detail.layers = std::move(layers);
+        return *this;
+    }
+    Error& withVariable(std::string name) {
+        detail.variable = std::move(name);
         return *this;
     }
     Error& withLibrary(std::string message) {

@@ -23,12 +23,22 @@ std::string errorLine(const Error& error, bool withDetail) {
         add("option", jsonQuote(d.option));
     if (!d.value.empty())
         add("value", jsonQuote(d.value));
+    if (!d.output.empty())
+        add("output", jsonQuote(d.output));
     if (!d.path.empty())
         add("path", jsonQuote(d.path));
     if (d.frame)
         add("frame", std::to_string(*d.frame));
+    if (!d.layers.empty()) {
+        std::string list;
+        for (const std::string& layer : d.layers)
+            list += (list.empty() ? "[" : ",") + jsonQuote(layer);
+        add("layers", list + "]");
+    }
     if (!d.item.empty())
         add("item", jsonQuote(d.item));
+    if (!d.variable.empty())
+        add("variable", jsonQuote(d.variable));
     if (!d.library.empty())
         add("library", jsonQuote(d.library));
     // The table's line ends in "}\n": the detail goes in before them.

@@ -12,8 +12,9 @@
 
 namespace huecast {
 
-// A flag stands alone; any other word takes the next word as its value.
-enum class Arity { flag, value };
+// A flag stands alone; any other word takes the next word as its value. A repeated word takes a
+// value each time it is given, and may be given more than once.
+enum class Arity { flag, value, repeated };
 
 template <class Request> struct OptionRow {
     std::string_view word;

@@ -37,6 +37,18 @@ FrameSize parseFrameSize(const std::string& text) {
     return size;
 }
 
+void addContextVariable(std::vector<std::pair<std::string, std::string>>& variables,
+                        const std::string& text) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0)
+        throw Error(failures::notAContextVariable);
+    std::string name = text.substr(0, equals);
+    for (const auto& variable : variables)
+        if (variable.first == name)
+            throw Error(failures::duplicateOption);
+    variables.emplace_back(std::move(name), text.substr(equals + 1));
+}
+
 bool isWritableDescriptor(int descriptor) {
     if (descriptor <= 0)
         return false;

@@ -5,11 +5,18 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace huecast {
 
 int32_t parseInteger(const std::string& text);
 FrameSize parseFrameSize(const std::string& text);
 bool isWritableDescriptor(int descriptor);
+
+// Adds NAME=VALUE (split at the first "="; NAME not empty, VALUE may be) to the context variables;
+// refuses a NAME already there.
+void addContextVariable(std::vector<std::pair<std::string, std::string>>& variables,
+                        const std::string& text);
 
 } // namespace huecast

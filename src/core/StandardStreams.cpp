@@ -61,7 +61,7 @@ void writeOutputLine(std::string_view line) {
     std::FILE* out = standardOutput();
     if (!out || std::fwrite(line.data(), 1, line.size(), out) != line.size() ||
         std::fflush(out) != 0)
-        throw Error(failures::cannotWriteOutput);
+        throw Error(failures::cannotWriteOutput).withOutput("stdout");
 }
 
 void writeStandardError(std::string_view text) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <system_error>
+#include <vector>
 // GCC's sanitizer builds report a false "maybe uninitialized" inside std::regex's own automaton.
 #pragma GCC diagnostic push
 #ifndef __clang__
@@ -25,16 +27,45 @@ const std::regex& placeholder() {
     return expression;
 }
 
-bool isRegularFile(const fs::path& path) {
-    return fs::status(path).type() == fs::file_type::regular;
+// A path the file system cannot even look up (a name longer than it allows, a directory on the
+// way that is a file or cannot be searched) is no regular file; why goes into error.
+bool isRegularFile(const fs::path& path, std::error_code& error) {
+    const fs::file_status status = fs::status(path, error);
+    if (error == std::errc::no_such_file_or_directory)
+        error.clear();
+    return !error && status.type() == fs::file_type::regular;
 }
 
-InputSet resolveSingleFile(const InputRequest& request) {
+InputSet resolveSingleFile(const InputRequest& request, const std::error_code& lookup) {
     if (request.firstFrame)
         throw Error(failures::rangeWithoutSequence);
-    if (!isRegularFile(request.path))
-        throw Error(failures::cannotOpenInput).withPath(request.path);
+    std::error_code error = lookup;
+    if (!isRegularFile(request.path, error)) {
+        Error failure(failures::cannotOpenInput);
+        failure.withPath(request.path);
+        if (error)
+            failure.withLibrary(error.message());
+        throw failure;
+    }
     return {InputFrame{0, request.path}};
+}
+
+// The directory of a sequence, listed; a directory that is missing or not one has no frames,
+// one that cannot be read is an input that cannot be opened.
+std::vector<fs::directory_entry> listSequenceDirectory(const fs::path& directory,
+                                                       const InputRequest& request) {
+    std::vector<fs::directory_entry> entries;
+    std::error_code error;
+    fs::directory_iterator entry(directory, error);
+    for (; !error && entry != fs::directory_iterator(); entry.increment(error))
+        entries.push_back(*entry);
+    if (!error)
+        return entries;
+    const bool missing =
+        error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+    throw Error(missing ? failures::noMatchingFrames : failures::cannotOpenInput)
+        .withPath(request.path)
+        .withLibrary(error.message());
 }
 
 } // namespace
@@ -77,25 +108,27 @@ std::optional<int32_t> matchFrameName(const SequencePattern& pattern, std::strin
 InputSet resolveInput(const InputRequest& request) {
     const fs::path input(request.path);
     const std::string name = input.filename().string();
-    if (isRegularFile(input))
-        return resolveSingleFile(request);
+    std::error_code lookup;
+    if (isRegularFile(input, lookup))
+        return resolveSingleFile(request, lookup);
     const std::optional<SequencePattern> pattern = parseSequencePattern(name);
     if (!pattern)
-        return resolveSingleFile(request);
+        return resolveSingleFile(request, lookup);
 
     fs::path directory = input.parent_path();
     if (directory.empty())
         directory = ".";
 
     InputSet frames;
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    for (const fs::directory_entry& entry : listSequenceDirectory(directory, request)) {
         const std::string entryName = entry.path().filename().string();
         const std::optional<int32_t> value = matchFrameName(*pattern, entryName);
         if (!value)
             continue;
         if (request.firstFrame && (*value < *request.firstFrame || *value > *request.lastFrame))
             continue;
-        if (!entry.is_regular_file())
+        std::error_code unreadable; // a frame that cannot be looked at is no frame
+        if (!entry.is_regular_file(unreadable) || unreadable)
             continue;
         frames.push_back({*value, (directory / entryName).string()});
     }

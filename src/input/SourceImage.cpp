@@ -59,14 +59,22 @@ void addSubimageLayers(const OIIO::ImageSpec& spec, int32_t subimage,
             layer = layers.end() - 1;
         }
         layer->channels.push_back(channel);
-        if (letter == "Y" && spec.nchannels == 1)
-            layer->red = layer->green = layer->blue = j;
         if (letter == "R")
             layer->red = j;
         else if (letter == "G")
             layer->green = j;
         else if (letter == "B")
             layer->blue = j;
+    }
+    // A layer of one luminance channel is read as grey, whatever else its subimage holds.
+    for (auto layer = layers.begin() + static_cast<std::ptrdiff_t>(first); layer != layers.end();
+         ++layer) {
+        if (layer->channels.size() != 1)
+            continue;
+        const std::string& channel = layer->channels.front();
+        const size_t dot = channel.rfind('.');
+        if ((dot == std::string::npos ? channel : channel.substr(dot + 1)) == "Y")
+            layer->red = layer->green = layer->blue = spec.channelindex(channel);
     }
 }
 
@@ -96,15 +104,33 @@ void selectLayer(SourceImage& image, const std::string& layerName) {
     }
 }
 
+namespace {
+
+bool isFlat(const OIIO::ImageSpec& header) { return !header.deep && header.depth == 1; }
+
+bool isReadable(const SourceImage& image, const ImageLayer& layer) {
+    return layer.isRgbComplete() && isFlat(image.specs[static_cast<size_t>(layer.subimage)]);
+}
+
+} // namespace
+
 const Failure* readRefusal(const SourceImage& image) {
     if (image.movie)
         return &failures::movieInput;
-    if (image.ambiguous)
+    // Complete layers compete only when one of them can be read: deep ones are refused for depth.
+    if (image.ambiguous && !readableLayers(image).empty())
         return &failures::notAnRgbLayer;
-    const OIIO::ImageSpec& header = image.selectedSpec();
-    if (header.deep || header.depth != 1 || !image.selectedLayer().isRgbComplete())
+    if (!isReadable(image, image.selectedLayer()))
         return &failures::notFlatRgb;
     return nullptr;
+}
+
+std::vector<std::string> readableLayers(const SourceImage& image) {
+    std::vector<std::string> names;
+    for (const ImageLayer& layer : image.layers)
+        if (isReadable(image, layer))
+            names.push_back(layer.name);
+    return names;
 }
 
 OIIO::TypeDesc storedType(const OIIO::ImageSpec& spec, int channel) {

@@ -57,6 +57,9 @@ void selectLayer(SourceImage& image, const std::string& layerName);
 // convert refuses with it and probe reports it, so the two cannot disagree.
 const Failure* readRefusal(const SourceImage& image);
 
+// The layers that --layer could name for a read: flat, with red, green and blue, in layer order.
+std::vector<std::string> readableLayers(const SourceImage& image);
+
 // The type the channel is stored as.
 OIIO::TypeDesc storedType(const OIIO::ImageSpec& spec, int channel);
 

@@ -249,8 +249,16 @@ TEST(ConvertBlackbox, ResizeWorksInLinearLight) {
     const std::string linear = "Linear Rec.709 (sRGB)";
     const auto run = [&](const std::string& source, const std::string& outDir,
                          std::vector<std::string> size) {
-        std::vector<std::string> args{"convert", "--input",     (dir / "in.exr").string(), "--src",
-                                      source,    "--out-float", (dir / outDir).string()};
+        // One view for both sources: the viewing rules give the encoded one another by default.
+        std::vector<std::string> args{"convert",
+                                      "--input",
+                                      (dir / "in.exr").string(),
+                                      "--src",
+                                      source,
+                                      "--out-float",
+                                      (dir / outDir).string(),
+                                      "--view",
+                                      "ACES 2.0 - SDR 100 nits (Rec.709)"};
         args.insert(args.end(), size.begin(), size.end());
         expectSuccess(runHuecast(args));
         return readExr(dir / outDir / "frame.0.exr");

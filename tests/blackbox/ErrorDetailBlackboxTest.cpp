@@ -74,10 +74,11 @@ protected:
     }
 
     // Runs a case without the flag and with it at each place given, and checks both lines.
-    void check(const DetailCase& c, const std::vector<size_t>& flagPlaces) {
+    void check(const DetailCase& c, const std::vector<size_t>& flagPlaces,
+               const ProcessOptions& options = {}) {
         SCOPED_TRACE(c.name);
         const std::string plain = errorLine(c.code, c.message);
-        const ProcessResult without = runHuecast(c.args);
+        const ProcessResult without = runHuecast(c.args, options);
         EXPECT_EQ(without.err, plain);
         EXPECT_EQ(without.status, c.status);
         // The plain line with the detail inserted before its closing brace.
@@ -86,7 +87,7 @@ protected:
             std::vector<std::string> args = c.args;
             args.insert(args.begin() + static_cast<std::ptrdiff_t>(std::min(place, args.size())),
                         "--error-detail");
-            const ProcessResult with = runHuecast(args);
+            const ProcessResult with = runHuecast(args, options);
             SCOPED_TRACE("flag at " + std::to_string(place));
             EXPECT_EQ(with.status, c.status);
             EXPECT_EQ(with.out, without.out);
@@ -241,6 +242,176 @@ TEST_F(ErrorDetail, ListAnswersCarryTheirDetail) {
                             path("none.exr") + "\"}}\n");
     EXPECT_EQ(with.status, without.status);
     EXPECT_EQ(with.err, without.err);
+}
+
+// A configuration whose view reads a LUT from a directory named by a context variable.
+const char* const contextConfig = R"(ocio_profile_version: 2
+search_path: .
+roles:
+  default: lin
+  scene_linear: lin
+displays:
+  screen:
+    - !<View> {name: graded, colorspace: graded}
+colorspaces:
+  - !<ColorSpace> {name: lin}
+  - !<ColorSpace> {name: graded, from_scene_reference: !<FileTransform> {src: $SHOT/grade.cube}}
+)";
+
+// Every failure of issue 32 points at its widget: the option and value, the output, the path,
+// the layers to choose from, the item, the variable the job did not set.
+TEST_F(ErrorDetail, EveryFailureNamesWhatIsAtFault) {
+    test::writeText(path("file"), "not a directory");
+    std::filesystem::create_directories(dir / "same");
+    test::writeImage(path("same/frame.1.exr"), test::rgbSpec(8, 4));
+    OIIO::ImageSpec left = test::rgbSpec(8, 4);
+    left.attribute("oiio:subimagename", "left");
+    OIIO::ImageSpec right = test::rgbSpec(8, 4);
+    right.attribute("oiio:subimagename", "right");
+    test::writeImages(path("stereo.exr"), {left, right});
+    test::writeText(path("context.ocio"), contextConfig);
+    const std::string tooLong = path(std::string(300, 'a') + ".exr");
+    const std::string stdinFrames = std::string(2 * 2 * 3 * sizeof(float), '\0');
+    const std::vector<DetailCase> cases{
+        {"UnknownColorSpaceOfConfig",
+         {"config", "--json", "--colorspace", "ACEScgg"},
+         ocio,
+         checkColour,
+         4,
+         R"("option":"--colorspace","value":"ACEScgg","item":"source")",
+         "'ACEScgg'"},
+        {"MisspeltDisplay", convert({"--src", "ACEScg", "--display", "Rec.1886 Rec.709 - Dispaly"}),
+         ocio, checkColour, 4,
+         R"("path":")" + path("plate.0001.exr") + R"(","frame":1,"item":"display")",
+         "Display 'Rec.1886 Rec.709 - Dispaly' not found"},
+        {"DataViewFor10Bit",
+         convert({"--src", "ACEScg", "--view", "Raw", "--yuv-format", "yuv420p10le"}),
+         "bad_arguments", "Select a display with a video signal for 10-bit YUV.", 2,
+         R"("option":"--yuv-format","value":"yuv420p10le","item":"view")", std::nullopt},
+        {"OutputSizeTooLarge", convert({"--src", "ACEScg", "--size", "200000x200000"}),
+         "input_error", "Cannot allocate the image.", 3,
+         R"("option":"--size","value":"200000x200000")", std::nullopt},
+        {"StdinFrameTooLarge",
+         {"convert", "--stdin-float", "300000x300000", "--frames", "1", "--src", "ACEScg",
+          "--out-yuv", "-"},
+         "input_error",
+         "Cannot allocate the input frame.",
+         3,
+         R"("option":"--stdin-float","value":"300000x300000")",
+         std::nullopt},
+        {"SequenceInAMissingDirectory",
+         {"convert", "--input", path("none/plate.%04d.exr"), "--src", "ACEScg", "--out-yuv", "-"},
+         "input_error",
+         "No frames match the sequence.",
+         3,
+         R"("path":")" + path("none/plate.%04d.exr") + "\"",
+         "No such file"},
+        {"NameTooLong",
+         {"convert", "--input", tooLong, "--src", "ACEScg", "--out-yuv", "-"},
+         "input_error",
+         "Cannot open the input file.",
+         3,
+         R"("path":")" + tooLong + "\"",
+         "too long"},
+        {"DirectoryUnderAFile",
+         {"convert", "--input", path("plate.%04d.exr"), "--src", "ACEScg", "--out-float",
+          path("file/out")},
+         "output_error",
+         "Cannot write the output.",
+         3,
+         R"("option":"--out-float","value":")" + path("file/out") +
+             R"(","output":"directory","path":")" + path("file/out") + "\"",
+         "Not a directory"},
+        {"OutputOverInput",
+         {"convert", "--input", path("same/frame.%d.exr"), "--src", "ACEScg", "--out-float",
+          path("same")},
+         "bad_arguments",
+         "Select an output directory separate from the input.",
+         2,
+         R"("option":"--out-float","value":")" + path("same") + R"(","path":")" +
+             path("same/frame.1.exr") + "\"",
+         std::nullopt},
+        {"CompetingLayers",
+         {"convert", "--input", path("stereo.exr"), "--src", "ACEScg", "--out-yuv", "-"},
+         "bad_arguments",
+         "Select an RGB layer for this image.",
+         2,
+         R"("path":")" + path("stereo.exr") + R"(","layers":["left","right"])",
+         std::nullopt},
+        {"ContextVariableNotSet",
+         {"convert", "--stdin-float", "2x2", "--frames", "1", "--src", "lin", "--config",
+          path("context.ocio"), "--out-yuv", "-"},
+         ocio,
+         checkColour,
+         4,
+         R"("frame":0,"item":"view","variable":"SHOT")",
+         "$SHOT/grade.cube"},
+        {"BadContextWord", convert({"--context", "SHOT"}), "bad_arguments",
+         "Use NAME=VALUE for the context variable.", 2, R"("option":"--context","value":"SHOT")",
+         std::nullopt},
+        {"ContextNamedTwice", convert({"--context", "SHOT=a", "--context", "SHOT=b"}),
+         "bad_arguments", "Remove the duplicate option.", 2,
+         R"("option":"--context","value":"SHOT=b")", std::nullopt},
+    };
+    ProcessOptions zeros;
+    zeros.input = stdinFrames;
+    for (const DetailCase& c : cases)
+        check(c, {100}, zeros);
+
+    ProcessOptions closed;
+    closed.closeStdout = true;
+    check({"StandardOutputClosed",
+           {"config", "--json"},
+           "output_error",
+           "Cannot write the output.",
+           3,
+           R"("output":"stdout")",
+           std::nullopt},
+          {100}, closed);
+    check(
+        {"YuvStreamClosed",
+         {"convert", "--stdin-float", "2x2", "--frames", "1", "--src", "ACEScg", "--out-yuv", "-"},
+         "output_error",
+         "Cannot write the output.",
+         3,
+         R"("option":"--out-yuv","value":"-","output":"stdout")",
+         std::nullopt},
+        {100}, [&] {
+            ProcessOptions o = closed;
+            o.input = stdinFrames;
+            return o;
+        }());
+    ProcessOptions progressGone;
+    progressGone.extraPipe = true;
+    progressGone.extraReaderGone = true;
+    progressGone.input = stdinFrames;
+    check({"ProgressReaderGone",
+           {"convert", "--stdin-float", "2x2", "--frames", "1", "--src", "ACEScg", "--out-float",
+            path("progress"), "--progress-fd", "3"},
+           "output_error",
+           "Cannot write the output.",
+           3,
+           R"("option":"--progress-fd","value":"3","output":"progress")",
+           std::nullopt},
+          {100}, progressGone);
+    EXPECT_EQ(test::schemaVerdicts("error", detailedLines),
+              std::vector<std::string>(detailedLines.size(), "valid"));
+}
+
+// With the variable set for the job, the same configuration reaches its LUT.
+TEST_F(ErrorDetail, ContextReachesTheLutPath) {
+    test::writeText(path("context.ocio"), contextConfig);
+    std::filesystem::create_directories(dir / "shotA");
+    test::writeText(path("shotA/grade.cube"), "LUT_1D_SIZE 2\n0 0 0\n0.5 0.5 0.5\n");
+    ProcessOptions options;
+    options.input = std::string(2 * 2 * 3 * sizeof(float), '\0');
+    options.workingDirectory = dir.path().string();
+    const ProcessResult result =
+        runHuecast({"convert", "--stdin-float", "2x2", "--frames", "1", "--src", "lin", "--config",
+                    path("context.ocio"), "--context", "SHOT=shotA", "--out-yuv", "-"},
+                   options);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.size(), 6u);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
-// OpenEXR output as seen from outside: a run killed with SIGKILL mid-write, and several jobs
-// writing overlapping frames into one directory at once, leave only complete frame.N.exr files.
+// OpenEXR output as seen from outside: a run killed with SIGKILL mid-write leaves only complete
+// frame.N.exr files, and of several jobs writing overlapping frames into one directory at once
+// only jobs with frames of their own run.
 #include "BackgroundRun.h"
+#include "ChildProcess.h"
 #include "FaultInjector.h"
 #include "Fixtures.h"
 #include "NoiseSequence.h"
@@ -13,9 +15,11 @@
 #include <csignal>
 #include <filesystem>
 #include <future>
+#include <set>
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -26,6 +30,7 @@ namespace {
 using test::BackgroundRun;
 using test::exrBytes;
 using test::namesIn;
+using test::ProcessOptions;
 using test::ProcessResult;
 using test::runHuecast;
 using test::TempDir;
@@ -133,10 +138,11 @@ TEST(ExrOutputBlackbox, KilledMidWriteLeavesOnlyCompleteFrames) {
     }
 }
 
-// Four jobs with overlapping frame ranges write into one directory at the same time, replacing
-// each other's frames. Whenever a frame.N.exr can be seen, it is complete; at the end every
-// frame is there, complete, and no temporary file is left.
-TEST(ExrOutputBlackbox, ConcurrentJobsIntoOneDirectory) {
+// Four jobs with overlapping frame ranges start into one directory at the same time. A job whose
+// frames another running job holds is refused before it writes anything, with the in-use line; at
+// least one job runs, the jobs that ran hold disjoint ranges, every frame.N.exr that can be seen
+// is complete, and at the end exactly their frames are there, complete, with no temporary file.
+TEST(ExrOutputBlackbox, ConcurrentJobsWithSharedFramesAreRefused) {
     TempDir dir;
     const fs::path in = dir / "in";
     test::writeNoiseSequence(in, {.count = 8, .width = 320, .height = 240});
@@ -157,7 +163,6 @@ TEST(ExrOutputBlackbox, ConcurrentJobsIntoOneDirectory) {
                 return true;
         return false;
     };
-    size_t seen = 0;
     while (running()) {
         for (const std::string& name : namesIn(shared)) {
             if (!isFrameName(name))
@@ -165,17 +170,82 @@ TEST(ExrOutputBlackbox, ConcurrentJobsIntoOneDirectory) {
             EXPECT_TRUE(exrBytes((shared / name).string()) ==
                         exrBytes((dir / "whole" / name).string()))
                 << "incomplete while the jobs run: " << name;
-            ++seen;
         }
     }
-    for (std::future<ProcessResult>& job : jobs) {
-        const ProcessResult result = job.get();
-        EXPECT_EQ(result.status, 0);
+    const std::string inUse =
+        R"({"code":"output_error","message":"The output directory is in use by another run."})"
+        "\n";
+    std::set<std::string> expected;
+    std::vector<std::pair<int, int>> ran;
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        const ProcessResult result = jobs[j].get();
+        if (result.status == 3 && result.err == inUse)
+            continue;
+        EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.err, "");
+        for (const auto& [first, last] : ran)
+            EXPECT_TRUE(ranges[j].second < first || last < ranges[j].first)
+                << "two jobs ran over shared frames";
+        ran.push_back(ranges[j]);
+        for (int frame = ranges[j].first; frame <= ranges[j].second; ++frame)
+            expected.insert("frame." + std::to_string(frame) + ".exr");
     }
-    EXPECT_EQ(expectOnlyCompleteFrames(shared, dir / "whole"), 8u);
-    EXPECT_EQ(namesIn(shared), namesIn(dir / "whole"));
-    RecordProperty("framesReadWhileRunning", static_cast<int>(seen));
+    ASSERT_FALSE(ran.empty()) << "every job was refused";
+    EXPECT_EQ(expectOnlyCompleteFrames(shared, dir / "whole"), expected.size());
+    const std::vector<std::string> names = namesIn(shared);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected);
+}
+
+// A job started while another writes the same frames is refused at once, with the directory in
+// the detail and nothing written; the first job's files are whole; a later job replaces them.
+TEST(ExrOutputBlackbox, SecondWriterOfTheSameFramesIsRefused) {
+    TempDir dir;
+    const fs::path out = dir / "out";
+    const std::vector<std::string> stdinRun{"convert",   "--stdin-float", "4x2",    "--frames",
+                                            "2",         "--src",         "ACEScg", "--out-float",
+                                            out.string()};
+    test::ChildSpec first{{test::huecastBinary()}, {}, {}, false, {}, {}, {}};
+    first.argv.insert(first.argv.end(), stdinRun.begin(), stdinRun.end());
+    for (test::Wire& wire : first.fds)
+        wire.kind = test::Wire::Kind::pipe;
+    first.fds[3].kind = test::Wire::Kind::inherited;
+    test::ChildProcess running(first);
+    const std::string frame(4 * 2 * 3 * sizeof(float), '\0');
+    running.feed(frame);
+    running.pump(std::chrono::steady_clock::now() + std::chrono::seconds(30),
+                 [&] { return running.inputFed(); });
+    // The first frame is out: the run holds its frames.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(out / "frame.0.exr") && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(out / "frame.0.exr"));
+
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::string> second = stdinRun;
+    second.push_back("--error-detail");
+    ProcessOptions zeros;
+    zeros.input = frame + frame;
+    const ProcessResult refused = runHuecast(second, zeros);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_EQ(
+        refused.err,
+        R"({"code":"output_error","message":"The output directory is in use by another run.",)"
+        R"("detail":{"option":"--out-float","value":")" +
+            out.string() + R"(","output":"directory","path":")" + out.string() + "\"}}\n");
+    EXPECT_EQ(namesIn(out), std::vector<std::string>{"frame.0.exr"});
+
+    running.feed(frame);
+    running.closeInputWhenFed();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    running.pump(deadline);
+    const int status = running.wait(deadline);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << running.output(2);
+    EXPECT_EQ(namesIn(out), (std::vector<std::string>{"frame.0.exr", "frame.1.exr"}));
+
+    // Once it has ended, the directory is free again.
+    const ProcessResult later = runHuecast(stdinRun, zeros);
+    EXPECT_EQ(later.status, 0) << later.err;
 }
 
 } // namespace

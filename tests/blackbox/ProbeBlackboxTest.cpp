@@ -295,7 +295,7 @@ TEST(ProbeBlackbox, UnusableInputsEndWithOneErrorLine) {
         {"folder", "Cannot open the input file.", "input_error"},
         {"missing.exr", "Cannot open the input file.", "input_error"},
         {"frames.%04d.exr", "No frames match the sequence.", "input_error"},
-        {"missing/shot.%04d.exr", "Cannot process the input.", "input_error"},
+        {"missing/shot.%04d.exr", "No frames match the sequence.", "input_error"},
     };
     for (const BadInput& c : cases) {
         SCOPED_TRACE(c.what);

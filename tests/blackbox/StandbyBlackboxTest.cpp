@@ -274,11 +274,13 @@ std::string mainThreadSyscall(pid_t pid) {
 }
 
 // Whether that is the spare's wait for its job: the read of descriptor 0, which it starts only
-// once everything it readies ahead is done (one byte at a time, core/DescriptorLine).
+// once everything it readies ahead is done, or, on a pipe, the tee that looks into it without
+// taking a byte past the line (core/DescriptorLine).
 bool readsStandardInput(const std::string& syscall) {
     std::istringstream fields(syscall);
     std::string number, descriptor;
-    return fields >> number >> descriptor && number == std::to_string(SYS_read) &&
+    return fields >> number >> descriptor &&
+           (number == std::to_string(SYS_read) || number == std::to_string(SYS_tee)) &&
            descriptor == "0x0";
 }
 
@@ -305,6 +307,36 @@ ChildSpec spareSpec(const std::string& cgroupProcesses = {}) {
         wire.kind = Wire::Kind::pipe;
     spec.fds[3].kind = Wire::Kind::inherited;
     return spec;
+}
+
+// A job line past 4 MiB is refused as soon as it passes that size, the rest never read: a spare
+// handed an endless line answers at once instead of reading it at length. A line of exactly the
+// size is read and parsed.
+TEST(Standby, RefusesAnOverLongJobLineAtOnce) {
+    constexpr size_t cap = 4 * 1024 * 1024;
+    ChildProcess spare(spareSpec());
+    ASSERT_TRUE(waitUntilReady(spare.pid()));
+    const auto start = Clock::now();
+    spare.feed("[\"" + std::string(64 * 1024 * 1024, 'a'));
+    const auto deadline = start + std::chrono::seconds(30);
+    spare.pump(deadline, [&] { return !spare.output(2).empty(); });
+    const int status = spare.wait(deadline);
+    const auto took = Clock::now() - start;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    EXPECT_EQ(spare.output(2), errorLine("bad_arguments", "The job line is too long."));
+    EXPECT_LT(took, std::chrono::seconds(1));
+    RecordProperty(
+        "refusedAfterMs",
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+
+    ProcessOptions exact;
+    const std::string head = "[\"--version\",\"--error-detail\",\"";
+    exact.input = head + std::string(cap - head.size() - 2, 'b') + "\"]\n";
+    const ProcessResult parsed = runHuecast({"--standby"}, exact);
+    EXPECT_EQ(parsed.status, 2);
+    EXPECT_TRUE(parsed.err.starts_with(
+        R"({"code":"bad_arguments","message":"Use --version alone.","detail":{"option":"bbb)"))
+        << parsed.err.substr(0, 200);
 }
 
 TEST(Standby, WaitsWithoutCpuAndEndsQuietlyOnATerminationSignal) {

@@ -112,14 +112,14 @@ private:
 // Writing holds nothing beside the converted frame.
 class FreeSink : public FrameSink {
 public:
-    void write(const FloatFrame&, int32_t, const std::string&) override {}
+    void write(const FloatFrame&, int32_t, const std::string&, const std::string&) override {}
     uint64_t writeBytes(const FrameSize&) const override { return 0; }
 };
 
 struct Reading {
     Reading(uint64_t allowance, size_t frames, std::optional<FrameExtent> known = std::nullopt)
         : config(OCIO::Config::CreateRaw()),
-          pipeline(DisplayChoice{"sRGB", "Raw", {}, {}, {}}, std::nullopt, config),
+          pipeline(DisplayChoice{"sRGB", "Raw", {}, {}, {}, {}}, std::nullopt, config),
           reader(pipeline, sink, allowance, known, [&] {
               sourceOpened = true;
               return std::make_unique<FakeSource>(ledger, frames);

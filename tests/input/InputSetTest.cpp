@@ -250,16 +250,35 @@ TEST(ResolveInput, SingleFileRefusals) {
     expectError([] { resolveInput(request("")); }, "Cannot open the input file.", "input_error", 3);
 }
 
-TEST(ResolveInput, MissingDirectoryIsAFileSystemFailure) {
+// A sequence whose directory is missing has no frames; one whose path the file system cannot even
+// look up cannot be opened. Both name the pattern and carry the file system's reason.
+TEST(ResolveInput, MissingDirectoryHasNoFrames) {
     TempDir dir;
     const std::string pattern = (dir / "missing" / "plate.%04d.exr").string();
     try {
         resolveInput(request(pattern, true));
         ADD_FAILURE() << "no exception";
     } catch (const Error& e) {
-        ADD_FAILURE() << "Error thrown: " << e.what();
-    } catch (const std::exception&) {
-        SUCCEED(); // the entry reports it as "Cannot process the input."
+        EXPECT_EQ(&e.failure(), &failures::noMatchingFrames);
+        EXPECT_EQ(e.detail.path, pattern);
+        EXPECT_FALSE(e.detail.library.empty());
+    }
+}
+
+TEST(ResolveInput, NamesTooLongCannotBeOpened) {
+    TempDir dir;
+    const std::string tooLong(300, 'a');
+    for (const std::string& input :
+         {(dir / (tooLong + ".exr")).string(), (dir / tooLong / "plate.%04d.exr").string()}) {
+        SCOPED_TRACE(input.size());
+        try {
+            resolveInput(request(input, true));
+            ADD_FAILURE() << "no exception";
+        } catch (const Error& e) {
+            EXPECT_EQ(&e.failure(), &failures::cannotOpenInput);
+            EXPECT_EQ(e.detail.path, input);
+            EXPECT_FALSE(e.detail.library.empty());
+        }
     }
 }
 

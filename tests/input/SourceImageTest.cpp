@@ -269,3 +269,51 @@ TEST(OpenSourceImage, UnopenableFiles) {
 
 } // namespace
 } // namespace huecast
+
+namespace huecast {
+namespace {
+
+// A layer of one luminance channel is grey wherever it stands: beside other views' channels
+// (a stereo luminance file) as well as alone in its subimage.
+TEST(LayerGrouping, LuminanceLayerBesideOthersIsGrey) {
+    SourceImage image = imageOf({headerWith({"Y", "right.Y"})});
+    ASSERT_EQ(image.layers.size(), 2u);
+    EXPECT_EQ(image.layers[0].name, "RGBA");
+    EXPECT_EQ((std::vector{image.layers[0].red, image.layers[0].green, image.layers[0].blue}),
+              (std::vector{0, 0, 0}));
+    EXPECT_EQ((std::vector{image.layers[1].red, image.layers[1].green, image.layers[1].blue}),
+              (std::vector{1, 1, 1}));
+    selectLayer(image, "right");
+    EXPECT_EQ(readRefusal(image), nullptr);
+    selectLayer(image, "");
+    EXPECT_EQ(image.selected, 0u);
+    EXPECT_EQ(readRefusal(image), nullptr);
+}
+
+// Competing complete layers ask for --layer, naming the readable ones; when every one of them is
+// deep, the reason is depth.
+TEST(LayerSelection, DeepLayersAreRefusedForDepth) {
+    OIIO::ImageSpec left = headerWith({"R", "G", "B"}, "left");
+    OIIO::ImageSpec right = headerWith({"R", "G", "B"}, "right");
+    SourceImage flat = imageOf({left, right});
+    selectLayer(flat, "");
+    EXPECT_EQ(readRefusal(flat), &failures::notAnRgbLayer);
+    EXPECT_EQ(readableLayers(flat), (std::vector<std::string>{"left", "right"}));
+
+    left.deep = right.deep = true;
+    SourceImage deep = imageOf({left, right});
+    selectLayer(deep, "");
+    EXPECT_TRUE(deep.ambiguous);
+    EXPECT_EQ(readRefusal(deep), &failures::notFlatRgb);
+    EXPECT_TRUE(readableLayers(deep).empty());
+
+    // One flat layer among deep ones is still a choice to make.
+    right.deep = false;
+    SourceImage mixed = imageOf({left, right});
+    selectLayer(mixed, "");
+    EXPECT_EQ(readRefusal(mixed), &failures::notAnRgbLayer);
+    EXPECT_EQ(readableLayers(mixed), std::vector<std::string>{"right"});
+}
+
+} // namespace
+} // namespace huecast
