@@ -258,7 +258,7 @@ colorspaces:
   - !<ColorSpace> {name: graded, from_scene_reference: !<FileTransform> {src: $SHOT/grade.cube}}
 )";
 
-// Every failure of issue 32 points at its widget: the option and value, the output, the path,
+// Each of these failures points at its widget: the option and value, the output, the path,
 // the layers to choose from, the item, the variable the job did not set.
 TEST_F(ErrorDetail, EveryFailureNamesWhatIsAtFault) {
     test::writeText(path("file"), "not a directory");
