@@ -31,13 +31,6 @@ LutFormat parseLutFormat(const std::string& value) {
     throw Error(failures::unknownLutFormat).withOption("--lut", value);
 }
 
-int32_t parseLutSize(const std::string& value) {
-    const int32_t size = parseInteger(value);
-    if (size < minLutSize || size > maxLutSize)
-        throw Error(failures::lutSizeOutOfRange).withOption("--lut-size", value);
-    return size;
-}
-
 // It names a function in every shading language: a letter or underscore, then letters, digits
 // and underscores.
 std::string parseFunctionName(const std::string& value) {
