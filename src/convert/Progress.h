@@ -3,12 +3,15 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace huecast {
 
-std::string formatProgressLine(uint64_t frame, uint64_t total);
+// extra: members that follow "of" inside the object, each with its leading comma; empty for none.
+std::string formatProgressLine(uint64_t frame, uint64_t total, std::string_view extra = {});
 
 // One write of the whole line; true only when all of it was written.
-bool writeProgressLine(int descriptor, uint64_t frame, uint64_t total) noexcept;
+bool writeProgressLine(int descriptor, uint64_t frame, uint64_t total,
+                       std::string_view extra = {}) noexcept;
 
 } // namespace huecast
