@@ -54,7 +54,8 @@ constexpr std::array rows{
     Row{"--out-lut", Arity::value, [](Request& r, Value v) { r.lutFile = v; },
         "`bake`: the LUT file to write (only with `--lut`)"},
     Row{"--lut-size", Arity::value, [](Request& r, Value v) { r.lutSize = parseLutSize(v); },
-        "`bake`: points a side of the 3D LUT; with `--shader`, the single-3D-texture shader"},
+        "points a side of the 3D LUT: `bake`'s LUT file, or with `--shader` the single-3D-texture "
+        "shader; `convert`'s preview (only with `--precision preview`)"},
     Row{"--src", Arity::value, [](Request& r, Value v) { r.srcColorSpace = v; },
         "source colour space"},
     Row{"--config", Arity::value, [](Request& r, Value v) { r.config = v; },

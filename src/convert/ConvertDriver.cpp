@@ -12,6 +12,7 @@
 #include "convert/StageThread.h"
 #include "core/Error.h"
 
+#include <algorithm>
 #include <future>
 
 namespace huecast {
@@ -20,13 +21,40 @@ DisplayChoice resolvedDisplay(const ConvertRequest& request, const OCIO::ConstCo
     return resolveDisplayChoice(config, request.display);
 }
 
+namespace {
+
+// Only the first progress line carries the LUT's error, so only a run with progress lines
+// measures it.
+std::optional<PreviewLut> previewLut(const ConvertRequest& request) {
+    if (request.precision != Precision::preview)
+        return std::nullopt;
+    return PreviewLut{.size = request.lutSize.value_or(defaultLutSize),
+                      .measure =
+                          request.progressFd >= 0 ? LutMeasure::measured : LutMeasure::unmeasured};
+}
+
+// The first line of a preview tells how far its LUT is from the exact view, as bake does.
+std::string progressExtra(size_t index, const ReadFrame& frame) {
+    if (index != 0 || !frame.processor.lutError)
+        return {};
+    return ",\"lutError\":" + lutErrorJson(*frame.processor.lutError);
+}
+
+} // namespace
+
 int runConvert(const ConvertRequest& request, const OCIO::ConstConfigRcPtr& config) {
     const DisplayChoice display = resolvedDisplay(request, config);
-    DisplayPipeline pipeline(display, request.outputSize, config);
+    const std::optional<PreviewLut> preview = previewLut(request);
+    DisplayPipeline pipeline(display, request.outputSize, config, preview);
     const std::unique_ptr<FrameSink> sink =
-        makeFrameSink(request.output, display, config, request.config, request.job.cpus);
-    FrameReader reader(pipeline, *sink, frameBudget(request.job),
-                       extentKnownInAdvance(request.input),
+        makeFrameSink(request.output, display, config, request.config, request.job.cpus,
+                      preview ? std::optional(preview->size) : std::nullopt);
+    // A LUT may be made while frames are in flight (at a change of source space), so its memory
+    // is kept out of what the frames may hold.
+    uint64_t frameBytes = frameBudget(request.job);
+    if (preview)
+        frameBytes -= std::min(frameBytes, lutBuildBytes(preview->size, preview->measure));
+    FrameReader reader(pipeline, *sink, frameBytes, extentKnownInAdvance(request.input),
                        [&] { return makeFrameSource(request.input, config); });
     const size_t total = reader.total();
 
@@ -37,7 +65,7 @@ int runConvert(const ConvertRequest& request, const OCIO::ConstConfigRcPtr& conf
             written.get();
     };
     const auto convert = [&](ReadFrame& frame) {
-        pipeline.apply(frame.pixels, frame.opened->sourceSpace, frame.processor);
+        pipeline.apply(frame.pixels, frame.opened->sourceSpace, frame.processor.cpu);
         frame.converted();
     };
 
@@ -57,7 +85,8 @@ int runConvert(const ConvertRequest& request, const OCIO::ConstConfigRcPtr& conf
             // Freed, and its claim given back, before the next frame may ask for it.
             const ReadFrame done = std::move(frame);
             sink->write(done.pixels, done.opened->frameNumber, done.opened->path);
-            if (request.progressFd >= 0 && !writeProgressLine(request.progressFd, index + 1, total))
+            if (request.progressFd >= 0 && !writeProgressLine(request.progressFd, index + 1, total,
+                                                              progressExtra(index, done)))
                 throw Error(failures::cannotWriteOutput);
         });
     }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace huecast {
@@ -22,9 +23,11 @@ public:
 };
 
 // Throws before anything is written when the output cannot be made as asked. configName: the
-// configuration as the job named it, for tagged OpenEXR frames; cpus: how many encode at once.
+// configuration as the job named it, for tagged OpenEXR frames; cpus: how many encode at once;
+// previewLutSize: the LUT's size when the frames are a preview, which tagged frames say.
 std::unique_ptr<FrameSink> makeFrameSink(const ConvertOutput& output, const DisplayChoice& display,
                                          const OCIO_NAMESPACE::ConstConfigRcPtr& config,
-                                         const std::string& configName, unsigned cpus);
+                                         const std::string& configName, unsigned cpus,
+                                         std::optional<int32_t> previewLutSize = std::nullopt);
 
 } // namespace huecast
