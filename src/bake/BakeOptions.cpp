@@ -31,13 +31,6 @@ LutFormat parseLutFormat(const std::string& value) {
     throw Error(failures::unknownLutFormat).withOption("--lut", value);
 }
 
-int32_t parseLutSize(const std::string& value) {
-    const int32_t size = parseInteger(value);
-    if (size < minLutSize || size > maxLutSize)
-        throw Error(failures::lutSizeOutOfRange).withOption("--lut-size", value);
-    return size;
-}
-
 // It names a function in every shading language: a letter or underscore, then letters, digits
 // and underscores.
 std::string parseFunctionName(const std::string& value) {
@@ -61,7 +54,8 @@ constexpr std::array rows{
     Row{"--out-lut", Arity::value, [](Request& r, Value v) { r.lutFile = v; },
         "`bake`: the LUT file to write (only with `--lut`)"},
     Row{"--lut-size", Arity::value, [](Request& r, Value v) { r.lutSize = parseLutSize(v); },
-        "`bake`: points a side of the 3D LUT; with `--shader`, the single-3D-texture shader"},
+        "points a side of the 3D LUT: `bake`'s LUT file, or with `--shader` the single-3D-texture "
+        "shader; `convert`'s preview (only with `--precision preview`)"},
     Row{"--src", Arity::value, [](Request& r, Value v) { r.srcColorSpace = v; },
         "source colour space"},
     Row{"--config", Arity::value, [](Request& r, Value v) { r.config = v; },

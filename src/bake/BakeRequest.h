@@ -3,7 +3,7 @@
 
 #include "color/ColorProcessor.h"
 #include "color/ConvertDefaults.h"
-#include "color/ViewLut.h"
+#include "color/MeasuredLut.h"
 #include "core/JobContext.h"
 
 #include <OpenColorIO/OpenColorIO.h>
@@ -34,11 +34,6 @@ inline constexpr std::array shaderLanguages{
 };
 
 enum class LutFormat { clf, cube };
-
-// The lattice sizes a LUT may have: the colour library's 3D LUTs hold at most 129 a side.
-inline constexpr int32_t minLutSize = 2;
-inline constexpr int32_t maxLutSize = 129;
-inline constexpr int32_t defaultLutSize = defaultLatticeNodes;
 
 struct BakeRequest {
     DisplayChoice display; // an empty display or view: the configuration's default

@@ -1,5 +1,5 @@
-// A baked LUT is measured with the same processor convert applies, so its error is the
-// difference a viewer shows from the stream.
+// The transform is resolved and built as convert's is, so what bake describes is what convert
+// applies.
 #include "bake/BakedView.h"
 
 #include "color/ColorDiagnosis.h"
@@ -15,10 +15,6 @@ std::string textOrNull(const std::string& value) {
     return value.empty() ? std::string("null") : jsonQuote(value);
 }
 
-std::string codeMember(const CodeError& error) {
-    return "{\"max\":" + jsonNumber(error.max) + ",\"p999\":" + jsonNumber(error.p999) + "}";
-}
-
 } // namespace
 
 BakedView resolveBakedView(const BakeRequest& request, const OCIO::ConstConfigRcPtr& config) {
@@ -31,17 +27,6 @@ BakedView resolveBakedView(const BakeRequest& request, const OCIO::ConstConfigRc
         rethrowColorFailure(config, view.source, view.choice);
     }
     return view;
-}
-
-MeasuredLut measuredLut(const BakedView& view, const LutShaper& shaper, int32_t size,
-                        OCIO::Interpolation interpolation, const OCIO::ConstConfigRcPtr& config) {
-    MeasuredLut measured{
-        .lut = bakeViewLut(shaper, size, view.exact), .interpolation = interpolation, .error = {}};
-    const OCIO::ConstCPUProcessorRcPtr baked =
-        config->getProcessor(viewLutTransform(measured.lut, interpolation))
-            ->getDefaultCPUProcessor();
-    measured.error = measureLutError(lutErrorSamples(shaper, size), view.exact, baked);
-    return measured;
 }
 
 std::string transformMember(const BakedView& view, const std::string& configName) {
@@ -65,10 +50,6 @@ std::string shaperMember(const LutShaper& shaper) {
     return member + "}";
 }
 
-std::string errorMember(const LutError& error) {
-    return "\"error\":{\"maxFloat\":" + jsonNumber(error.maxFloat) +
-           ",\"bits8\":" + codeMember(error.eightBit) + ",\"bits10\":" + codeMember(error.tenBit) +
-           ",\"samples\":" + std::to_string(error.samples) + "}";
-}
+std::string errorMember(const LutError& error) { return "\"error\":" + lutErrorJson(error); }
 
 } // namespace huecast

@@ -2,8 +2,7 @@
 #pragma once
 
 #include "bake/BakeRequest.h"
-#include "color/LutError.h"
-#include "color/ViewLut.h"
+#include "color/MeasuredLut.h"
 
 #include <OpenColorIO/OpenColorIO.h>
 
@@ -21,17 +20,6 @@ struct BakedView {
 
 // Throws the ocio_error failure naming the part at fault when the transform cannot be built.
 BakedView resolveBakedView(const BakeRequest& request, const OCIO::ConstConfigRcPtr& config);
-
-// The view as a shaper and a 3D LUT of this size, in the shaper form given, with its error
-// against the exact view.
-struct MeasuredLut {
-    ViewLut lut;
-    OCIO::Interpolation interpolation = OCIO::INTERP_TETRAHEDRAL;
-    LutError error;
-};
-
-MeasuredLut measuredLut(const BakedView& view, const LutShaper& shaper, int32_t size,
-                        OCIO::Interpolation interpolation, const OCIO::ConstConfigRcPtr& config);
 
 // The members every bake line ends with, and those of a LUT: its shaper and its error.
 std::string transformMember(const BakedView& view, const std::string& configName);

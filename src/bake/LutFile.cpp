@@ -133,18 +133,20 @@ void writeInPlace(const std::string& file, const std::string& text) {
 std::string lutFileLine(const BakeRequest& request, const BakedView& view,
                         const OCIO::ConstConfigRcPtr& config) {
     const bool cube = request.lutFormat == LutFormat::cube;
-    LutShaper shaper = chooseShaper(config, view.source.c_str(), view.exact);
-    if (cube)
-        shaper = asTable(shaper, cubeShaperPoints);
+    const int32_t size = request.lutSize.value_or(defaultLutSize);
     const MeasuredLut measured =
-        measuredLut(view, shaper, request.lutSize.value_or(defaultLutSize),
-                    cube ? OCIO::INTERP_LINEAR : OCIO::INTERP_TETRAHEDRAL, config);
+        cube ? measuredLut(
+                   config, view.exact,
+                   asTable(chooseShaper(config, view.source.c_str(), view.exact), cubeShaperPoints),
+                   size, OCIO::INTERP_LINEAR, LutMeasure::measured)
+             : clfLut(config, view.source, view.exact, size, LutMeasure::measured);
     writeInPlace(request.lutFile,
                  cube ? cubeText(measured.lut, view) : clfText(measured, view, config));
     return "{\"lut\":{\"format\":" + std::string(cube ? "\"cube\"" : "\"clf\"") +
            ",\"size\":" + std::to_string(measured.lut.size) +
            ",\"file\":" + jsonQuote(request.lutFile) + "," + shaperMember(measured.lut.shaper) +
-           "}," + errorMember(measured.error) + "," + transformMember(view, request.config) + "}\n";
+           "}," + errorMember(*measured.error) + "," + transformMember(view, request.config) +
+           "}\n";
 }
 
 } // namespace huecast

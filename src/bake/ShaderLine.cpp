@@ -130,9 +130,8 @@ std::string shaderLine(const BakeRequest& request, const BakedView& view,
     OCIO::ConstProcessorRcPtr processor;
     if (request.lutSize) {
         // The single-texture form is the LUT a file would hold, so its error is measured alike.
-        measured = measuredLut(view, chooseShaper(config, view.source.c_str(), view.exact),
-                               *request.lutSize, OCIO::INTERP_TETRAHEDRAL, config);
-        processor = config->getProcessor(viewLutTransform(measured->lut, measured->interpolation));
+        measured = clfLut(config, view.source, view.exact, *request.lutSize, LutMeasure::measured);
+        processor = measured->processor;
     } else {
         processor = displayProcessor(config, view.source, view.choice);
     }
@@ -149,7 +148,7 @@ std::string shaderLine(const BakeRequest& request, const BakedView& view,
                        texturesMember(shader) + "," + uniformsMember(shader);
     if (measured)
         line += ",\"lut\":{\"size\":" + std::to_string(measured->lut.size) + "," +
-                shaperMember(measured->lut.shaper) + "}," + errorMember(measured->error);
+                shaperMember(measured->lut.shaper) + "}," + errorMember(*measured->error);
     return line + "," + transformMember(view, request.config) + "}\n";
 }
 

@@ -2,6 +2,7 @@
 // rules between its words are checked once every word is read, in the order the messages tell.
 #include "convert/ConvertOptions.h"
 
+#include "color/MeasuredLut.h"
 #include "core/Error.h"
 #include "core/OptionValues.h"
 #include "input/FrameRange.h"
@@ -28,6 +29,14 @@ YuvFormat parseYuvFormat(const std::string& value) {
         if (value == name)
             return format;
     throw Error(failures::unknownYuvFormat);
+}
+
+Precision parsePrecision(const std::string& value) {
+    if (value == "exact")
+        return Precision::exact;
+    if (value == "preview")
+        return Precision::preview;
+    throw Error(failures::unknownPrecision).withOption("--precision", value);
 }
 
 constexpr std::array rows{
@@ -83,6 +92,12 @@ constexpr std::array rows{
         "look file applied in the source space before the view"},
     Row{"--cccid", Arity::value, [](Request& r, Value v) { r.display.cccid = v; },
         "CDL id within the look file (needs `--look-file`)"},
+    Row{"--precision", Arity::value, [](Request& r, Value v) { r.precision = parsePrecision(v); },
+        "`convert`: apply the display/view exactly, or as a preview through the 3D LUT that "
+        "`bake --lut clf` writes for it"},
+    Row{"--lut-size", Arity::value, [](Request& r, Value v) { r.lutSize = parseLutSize(v); },
+        "points a side of the 3D LUT: `bake`'s LUT file, or with `--shader` the single-3D-texture "
+        "shader; `convert`'s preview (only with `--precision preview`)"},
     Row{"--out-float", Arity::value, [](Request& r, Value v) { r.output.floatDirectory = v; },
         "write `frame.N.exr` float OpenEXR files into it (created if missing)"},
     // Its one value is "-", standard output; the stream is the output when no directory is.
@@ -134,6 +149,9 @@ void check(const Request& request, const SeenWords& seen) {
         throw refusal(failures::lightLevelsWithoutProgress, "--light-levels");
     if (request.display.lookFile.empty() && !request.display.cccid.empty())
         throw refusal(failures::cccidWithoutLookFile, "--cccid", request.display.cccid);
+    if (request.lutSize && request.precision != Precision::preview)
+        throw refusal(failures::lutSizeWithoutPreview, "--lut-size",
+                      std::to_string(*request.lutSize));
 }
 
 } // namespace

@@ -41,10 +41,16 @@ struct ConvertOutput {
     bool operator==(const ConvertOutput&) const = default;
 };
 
+// How the display/view is applied: exactly, or, for a quicker look, as the LUT that bake writes
+// as a CLF file for it.
+enum class Precision { exact, preview };
+
 struct ConvertRequest {
     ConvertInput input;
     std::optional<FrameSize> outputSize; // none: each frame keeps its own
     DisplayChoice display;               // an empty display or view: the configuration's default
+    Precision precision = Precision::exact;
+    std::optional<int32_t> lutSize; // the preview's lattice; none: the default size
     ConvertOutput output;
     int32_t progressFd = -1; // none: no progress lines
     std::string config = builtinDefaultConfig;

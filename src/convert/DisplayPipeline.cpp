@@ -67,18 +67,27 @@ void resizeInLinearLight(FloatFrame& frame, const FrameSize& size, const std::st
 } // namespace
 
 DisplayPipeline::DisplayPipeline(DisplayChoice choice, std::optional<FrameSize> outputSize,
-                                 OCIO::ConstConfigRcPtr config)
-    : config_(std::move(config)), choice_(std::move(choice)), outputSize_(outputSize) {}
+                                 OCIO::ConstConfigRcPtr config, std::optional<PreviewLut> preview)
+    : config_(std::move(config)), choice_(std::move(choice)), outputSize_(outputSize),
+      preview_(preview) {}
 
-OCIO::ConstCPUProcessorRcPtr DisplayPipeline::processorFor(const std::string& sourceSpace) {
+FrameProcessor DisplayPipeline::processorFor(const std::string& sourceSpace) {
     const std::lock_guard<std::mutex> lock(processorMutex_);
-    if (processor_ && processorSpace_ == sourceSpace)
+    if (processor_.cpu && processorSpace_ == sourceSpace)
         return processor_;
-    processor_ = nullptr; // the old processor goes before the new one is built
+    processor_ = {}; // the old processor goes before the new one is built
     // A view left unnamed is the one the viewing rules give this source.
     const DisplayChoice choice = resolveDisplayChoice(config_, choice_, sourceSpace);
     try {
-        processor_ = buildColorProcessor(config_, sourceSpace, choice);
+        OCIO::ConstCPUProcessorRcPtr exact = buildColorProcessor(config_, sourceSpace, choice);
+        if (preview_) {
+            // The exact view is only sampled into the LUT; the frames never go through it.
+            MeasuredLut lut =
+                clfLut(config_, sourceSpace, exact, preview_->size, preview_->measure);
+            processor_ = {.cpu = std::move(lut.cpu), .lutError = lut.error};
+        } else {
+            processor_ = {.cpu = std::move(exact), .lutError = std::nullopt};
+        }
     } catch (const OCIO::Exception&) {
         rethrowColorFailure(config_, sourceSpace, choice);
     }

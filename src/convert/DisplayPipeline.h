@@ -3,6 +3,7 @@
 #pragma once
 
 #include "color/ColorProcessor.h"
+#include "color/MeasuredLut.h"
 #include "core/FrameSize.h"
 #include "input/FloatFrame.h"
 
@@ -17,15 +18,28 @@ namespace huecast {
 
 namespace OCIO = OCIO_NAMESPACE;
 
+// The LUT a preview shows frames through, and whether its error is measured.
+struct PreviewLut {
+    int32_t size = defaultLutSize;
+    LutMeasure measure = LutMeasure::unmeasured;
+};
+
+// What a frame is shown through: the display processor, and a measured preview LUT's error.
+struct FrameProcessor {
+    OCIO::ConstCPUProcessorRcPtr cpu;
+    std::optional<LutError> lutError;
+};
+
 class DisplayPipeline {
 public:
     // An empty display or view in choice is resolved for each source space (the viewing rules).
+    // With a preview LUT the display/view is applied as that LUT, baked for each source space.
     DisplayPipeline(DisplayChoice choice, std::optional<FrameSize> outputSize,
-                    OCIO::ConstConfigRcPtr config);
+                    OCIO::ConstConfigRcPtr config, std::optional<PreviewLut> preview = {});
 
     // The display processor for a source space, rebuilt only when the space changes; the handle
     // stays valid for frames in flight after a later rebuild. Thread-safe.
-    OCIO::ConstCPUProcessorRcPtr processorFor(const std::string& sourceSpace);
+    FrameProcessor processorFor(const std::string& sourceSpace);
 
     // Resizes to the output size when the frame differs from it, then converts for display, in
     // place. Safe to call while processorFor runs on another thread.
@@ -43,8 +57,9 @@ private:
     OCIO::ConstConfigRcPtr config_;
     DisplayChoice choice_;
     std::optional<FrameSize> outputSize_;
+    std::optional<PreviewLut> preview_;
     std::mutex processorMutex_; // the reader and, for a frame read again, the converter
-    OCIO::ConstCPUProcessorRcPtr processor_;
+    FrameProcessor processor_;
     std::string processorSpace_;
 };
 

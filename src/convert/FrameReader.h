@@ -24,7 +24,7 @@ struct ReadFrame {
     MemoryBudget::Claim claim; // first: given back only after the pixels are freed
     std::unique_ptr<OpenedFrame> opened;
     FloatFrame pixels;
-    OCIO::ConstCPUProcessorRcPtr processor;
+    FrameProcessor processor;
     uint64_t convertedBytes = 0; // what it holds once converted, with its output
     bool read = false;           // false: it did not fit beside the frames in flight
 

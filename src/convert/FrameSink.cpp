@@ -124,7 +124,8 @@ YuvStream yuvStreamFor(const ConvertOutput& output, const DisplayChoice& display
 // The standard chromaticities attribute where the configuration gives the display's primaries,
 // and the names of the transform under huecast's own prefix.
 ExrTags exrTags(const std::string& configName, const DisplayChoice& display,
-                const OCIO_NAMESPACE::ConstConfigRcPtr& config) {
+                const OCIO_NAMESPACE::ConstConfigRcPtr& config,
+                std::optional<int32_t> previewLutSize) {
     ExrTags tags;
     std::optional<Chromaticities> chromaticities;
     try {
@@ -144,6 +145,11 @@ ExrTags exrTags(const std::string& configName, const DisplayChoice& display,
     for (const auto& [name, value] : names)
         if (!value->empty())
             tags.emplace_back(name, *value);
+    // A preview frame must not pass for the exact transform it names.
+    if (previewLutSize) {
+        tags.emplace_back("huecast:precision", "preview");
+        tags.emplace_back("huecast:lutSize", *previewLutSize);
+    }
     return tags;
 }
 
@@ -152,7 +158,8 @@ ExrTags exrTags(const std::string& configName, const DisplayChoice& display,
 std::unique_ptr<FrameSink> makeFrameSink(const ConvertOutput& output, const DisplayChoice& display,
                                          const std::string& sourceSpace,
                                          const OCIO_NAMESPACE::ConstConfigRcPtr& config,
-                                         const std::string& configName, unsigned cpus) {
+                                         const std::string& configName, unsigned cpus,
+                                         std::optional<int32_t> previewLutSize) {
     if (output.floatDirectory.empty())
         return std::make_unique<YuvSink>(
             output.dither,
@@ -160,7 +167,8 @@ std::unique_ptr<FrameSink> makeFrameSink(const ConvertOutput& output, const Disp
     TagsFor tagsFor;
     if (output.tagExr)
         tagsFor = [=](const std::string& frameSpace) {
-            return exrTags(configName, resolveDisplayChoice(config, display, frameSpace), config);
+            return exrTags(configName, resolveDisplayChoice(config, display, frameSpace), config,
+                           previewLutSize);
         };
     return std::make_unique<ExrSink>(output.floatDirectory, cpus, std::move(tagsFor));
 }

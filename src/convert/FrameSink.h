@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace huecast {
@@ -29,10 +30,12 @@ public:
 // Throws before anything is written when the output cannot be made as asked. display: as the job
 // gives it, resolved for sourceSpace (the run's --src; empty: each frame's own) where a view is
 // needed; configName: the configuration as the job named it, for tagged OpenEXR frames; cpus: how
-// many encode at once.
+// many encode at once; previewLutSize: the LUT's size when the frames are a preview, which
+// tagged frames say.
 std::unique_ptr<FrameSink> makeFrameSink(const ConvertOutput& output, const DisplayChoice& display,
                                          const std::string& sourceSpace,
                                          const OCIO_NAMESPACE::ConstConfigRcPtr& config,
-                                         const std::string& configName, unsigned cpus);
+                                         const std::string& configName, unsigned cpus,
+                                         std::optional<int32_t> previewLutSize = std::nullopt);
 
 } // namespace huecast

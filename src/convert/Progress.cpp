@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <unistd.h>
 
 namespace huecast {
@@ -22,37 +23,33 @@ int formatInto(char (&buffer)[64], uint64_t frame, uint64_t total) {
 
 } // namespace
 
-std::string formatProgressLine(uint64_t frame, uint64_t total) {
+std::string formatProgressLine(uint64_t frame, uint64_t total, std::string_view extra) {
     char buffer[64];
     const int length = formatInto(buffer, frame, total);
-    return length < 0 ? std::string() : std::string(buffer, static_cast<size_t>(length));
+    if (length < 0)
+        return std::string();
+    if (extra.empty())
+        return std::string(buffer, static_cast<size_t>(length));
+    // The members go in before the closing brace and newline.
+    return std::string(buffer, static_cast<size_t>(length) - 2).append(extra).append("}\n");
 }
 
-namespace {
-
-bool writeWhole(int descriptor, const char* line, size_t length) noexcept {
+bool writeProgressLine(int descriptor, uint64_t frame, uint64_t total,
+                       std::string_view extra) noexcept {
+    std::string line;
+    try {
+        line = formatProgressLine(frame, total, extra);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (line.empty())
+        return false;
     const int fd = processDescriptor(descriptor);
     ssize_t written;
     do {
-        written = ::write(fd, line, length);
+        written = ::write(fd, line.data(), line.size());
     } while (written < 0 && errno == EINTR);
-    return written == static_cast<ssize_t>(length);
-}
-
-} // namespace
-
-bool writeProgressLine(int descriptor, uint64_t frame, uint64_t total) noexcept {
-    char buffer[64];
-    const int length = formatInto(buffer, frame, total);
-    return length >= 0 && writeWhole(descriptor, buffer, static_cast<size_t>(length));
-}
-
-bool writeProgressLine(int descriptor, uint64_t frame, uint64_t total, std::string_view members) {
-    std::string line = formatProgressLine(frame, total);
-    if (line.size() < 2)
-        return false;
-    line.insert(line.size() - 2, members); // before "}\n"
-    return writeWhole(descriptor, line.data(), line.size());
+    return written == static_cast<ssize_t>(line.size());
 }
 
 } // namespace huecast

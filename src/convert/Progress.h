@@ -7,12 +7,11 @@
 
 namespace huecast {
 
-std::string formatProgressLine(uint64_t frame, uint64_t total);
+// extra: members that follow "of" inside the object, each with its leading comma; empty for none.
+std::string formatProgressLine(uint64_t frame, uint64_t total, std::string_view extra = {});
 
 // One write of the whole line; true only when all of it was written.
-bool writeProgressLine(int descriptor, uint64_t frame, uint64_t total) noexcept;
-
-// The same line with more members (",\"name\":value..."), before its closing brace.
-bool writeProgressLine(int descriptor, uint64_t frame, uint64_t total, std::string_view members);
+bool writeProgressLine(int descriptor, uint64_t frame, uint64_t total,
+                       std::string_view extra = {}) noexcept;
 
 } // namespace huecast

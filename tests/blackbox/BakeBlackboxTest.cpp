@@ -6,6 +6,7 @@
 #include "RunProcess.h"
 #include "StdinFrames.h"
 #include "TempDir.h"
+#include "ViewFrames.h"
 
 #include <ImfChromaticitiesAttribute.h>
 #include <ImfHeader.h>
@@ -31,69 +32,15 @@ namespace fs = std::filesystem;
 namespace OCIO = OCIO_NAMESPACE;
 using nlohmann::json;
 
-constexpr int frameWidth = 64;
-constexpr int frameHeight = 40;
+constexpr int frameWidth = test::viewFrameWidth;
+constexpr int frameHeight = test::viewFrameHeight;
 
-// Greys from deep shadow to far past white, saturated colours of every sixth of a degree of hue
-// at several levels, a few negatives, and scene light.
-std::vector<float> testPixels() {
-    std::vector<float> rgb;
-    for (int i = 0; i < 320; ++i)
-        rgb.insert(rgb.end(), 3, std::exp2(-10.0f + 16.0f * static_cast<float>(i) / 319));
-    for (int level = 0; level < 5; ++level)
-        for (int hue = 0; hue < 240; ++hue) {
-            const float h = static_cast<float>(hue) / 40;
-            const float scale = std::exp2(-4.0f + 2.0f * static_cast<float>(level));
-            for (int c = 0; c < 3; ++c) {
-                const float k = std::fmod(5.0f - 2.0f * static_cast<float>(c) + h, 6.0f);
-                rgb.push_back(scale * (1 - std::clamp(std::min(k, 4 - k), 0.0f, 1.0f)));
-            }
-        }
-    for (int i = 0; i < 40; ++i)
-        rgb.insert(rgb.end(), {-0.01f * static_cast<float>(i), 0.2f, 0.05f});
-    test::SceneLight light(7, 5.0f);
-    while (rgb.size() < size_t{3} * frameWidth * frameHeight)
-        rgb.push_back(light());
-    return rgb;
-}
+using test::bakeLine;
+using test::convertedFrame;
+using test::Difference;
+using test::difference;
 
-// RGB of an RGB OpenEXR file, through the image library.
-std::vector<float> readExrRgb(const fs::path& path) {
-    auto in = OIIO::ImageInput::open(path.string());
-    EXPECT_TRUE(in) << path;
-    if (!in)
-        return {};
-    const OIIO::ImageSpec& spec = in->spec();
-    std::vector<float> pixels(spec.image_pixels() * 3);
-    EXPECT_TRUE(in->read_image(0, 0, 0, 3, OIIO::TypeDesc::FLOAT, pixels.data()));
-    return pixels;
-}
-
-// convert's exact output for the test frame, as float OpenEXR.
-std::vector<float> convertedFrame(const test::TempDir& dir, const std::vector<std::string>& colour,
-                                  const std::vector<float>& pixels = testPixels()) {
-    std::vector<std::string> args{"convert",
-                                  "--stdin-float",
-                                  std::to_string(frameWidth) + "x" + std::to_string(frameHeight),
-                                  "--frames",
-                                  "1",
-                                  "--out-float",
-                                  (dir / "exact").string()};
-    args.insert(args.end(), colour.begin(), colour.end());
-    const test::ProcessResult result =
-        test::runHuecast(args, test::longRun(test::stdinFrames(pixels, pixels.size() / 3)));
-    test::expectSuccess(result, test::commandText(args));
-    return readExrRgb(dir / "exact" / "frame.0.exr");
-}
-
-json bakeLine(const std::vector<std::string>& args) {
-    std::vector<std::string> words{"bake"};
-    words.insert(words.end(), args.begin(), args.end());
-    const test::ProcessResult result = test::runHuecast(words, test::longRun());
-    test::expectSuccess(result, test::commandText(words));
-    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << "one line";
-    return json::parse(result.out, nullptr, false);
-}
+std::vector<float> testPixels() { return test::viewTestPixels(); }
 
 // Little-endian float32 values from base64, decoded here rather than by the encoder's library.
 std::vector<float> base64Floats(const std::string& text) {
@@ -143,30 +90,6 @@ std::vector<float> renderedFrame(const json& line, test::GlslDialect dialect) {
     for (size_t i = 0; i < out.size(); i += 4)
         result.insert(result.end(), {out[i], out[i + 1], out[i + 2]});
     return result;
-}
-
-struct Difference {
-    double maxFloat = 0;
-    int codes8 = 0;
-    int codes10 = 0;
-    double maxCodes8 = 0; // unrounded, as bake reports it
-};
-
-int code(double value, int top) {
-    return static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * top));
-}
-
-Difference difference(const std::vector<float>& a, const std::vector<float>& b) {
-    EXPECT_EQ(a.size(), b.size());
-    Difference d;
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-        d.maxFloat = std::max(d.maxFloat, static_cast<double>(std::abs(a[i] - b[i])));
-        d.codes8 = std::max(d.codes8, std::abs(code(a[i], 255) - code(b[i], 255)));
-        d.codes10 = std::max(d.codes10, std::abs(code(a[i], 1023) - code(b[i], 1023)));
-        d.maxCodes8 = std::max(d.maxCodes8, 255.0 * std::abs(std::clamp(a[i], 0.0f, 1.0f) -
-                                                             std::clamp(b[i], 0.0f, 1.0f)));
-    }
-    return d;
 }
 
 // A non-trivial 9-point 3D LUT, red fastest, as a .cube.

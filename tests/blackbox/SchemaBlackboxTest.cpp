@@ -253,14 +253,20 @@ TEST(SchemaBlackbox, ProgressLinesAreValid) {
         runHuecast({"convert", "--stdin-float", "2x2", "--frames", "2", "--src", "ACEScg",
                     "--out-float", (dir / "out").string(), "--progress-fd", "3"},
                    options);
-    for (const ProcessResult* r : {&files, &piped}) {
+    // A preview's first line carries its LUT's error.
+    const ProcessResult preview = runHuecast({"convert", "--stdin-float", "2x2", "--frames", "2",
+                                              "--src", "ACEScg", "--out-yuv", "-", "--progress-fd",
+                                              "3", "--precision", "preview", "--lut-size", "9"},
+                                             options);
+    for (const ProcessResult* r : {&files, &piped, &preview}) {
         EXPECT_EQ(r->status, 0) << r->err;
         EXPECT_EQ(r->err, "");
     }
     // One line per frame; each must pass on its own.
     EXPECT_EQ(std::count(files.extra.begin(), files.extra.end(), '\n'), 3) << files.extra;
     EXPECT_EQ(std::count(piped.extra.begin(), piped.extra.end(), '\n'), 2) << piped.extra;
-    expectAllValid("progress", {files.extra, piped.extra});
+    EXPECT_NE(preview.extra.find("\"lutError\""), std::string::npos) << preview.extra;
+    expectAllValid("progress", {files.extra, piped.extra, preview.extra});
 }
 
 // The bake line of these words, from a successful run.
@@ -419,6 +425,20 @@ TEST(SchemaBlackbox, ValidatorRejectsMutatedLines) {
                         R"("frame":18446744073709551615,"of":18446744073709551615)", true},
                        {R"("of":3)", R"("of":18446744073709551616)", false},
                        {"}\n", "}\n{\"frame\":2}\n", false},
+                   });
+
+    expectVerdicts("progress",
+                   R"({"frame":1,"of":3,"lutError":{"maxFloat":0.25,"bits8":{"max":30.5,"p999":2},)"
+                   R"("bits10":{"max":122,"p999":8},"samples":336903}})"
+                   "\n",
+                   {
+                       {R"("maxFloat":0.25)", R"("maxFloat":null)", true},
+                       {R"("maxFloat":0.25)", R"("maxFloat":-1)", false},
+                       {R"("maxFloat":0.25,)", "", false},
+                       {R"("p999":2)", R"("p999":"2")", false},
+                       {R"(,"bits10":{"max":122,"p999":8})", "", false},
+                       {R"("samples":336903)", R"("samples":0)", false},
+                       {R"("samples":336903)", R"("samples":336903,"size":65)", false},
                    });
 }
 

@@ -42,15 +42,22 @@ TEST(FormatProgressLine, ExactBytes) {
     EXPECT_EQ(longest.size(), 57u);
 }
 
+TEST(FormatProgressLine, ExtraMembersCloseTheObject) {
+    EXPECT_EQ(formatProgressLine(1, 3, ",\"lutError\":{\"samples\":2}"),
+              "{\"frame\":1,\"of\":3,\"lutError\":{\"samples\":2}}\n");
+    EXPECT_EQ(formatProgressLine(1, 3, ""), formatProgressLine(1, 3));
+}
+
 TEST(WriteProgressLine, WholeLineOntoPipe) {
     Pipe p;
     ASSERT_GE(p.write, 0);
-    EXPECT_TRUE(writeProgressLine(p.write, 1, 3));
+    const std::string extra = ",\"lutError\":{\"maxFloat\":" + std::string(300, '1') + "}";
+    EXPECT_TRUE(writeProgressLine(p.write, 1, 3, extra));
     EXPECT_TRUE(writeProgressLine(p.write, 2, 3));
     EXPECT_TRUE(writeProgressLine(p.write, 3, 3));
     p.closeWrite();
-    EXPECT_EQ(drain(p.read),
-              "{\"frame\":1,\"of\":3}\n{\"frame\":2,\"of\":3}\n{\"frame\":3,\"of\":3}\n");
+    EXPECT_EQ(drain(p.read), "{\"frame\":1,\"of\":3" + extra +
+                                 "}\n{\"frame\":2,\"of\":3}\n{\"frame\":3,\"of\":3}\n");
 }
 
 TEST(WriteProgressLine, ReaderGoneIsFalseNotFatal) {

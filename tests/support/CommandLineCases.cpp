@@ -43,7 +43,8 @@ void PrintTo(const ConvertRequest& r, std::ostream* out) {
          << " yuvFormat=" << static_cast<int>(r.output.yuvFormat) << " dither=" << r.output.dither
          << " chromaSiting=" << static_cast<int>(r.output.chromaSiting)
          << " lightLevels=" << r.output.lightLevels << " tagExr=" << r.output.tagExr
-         << " progressFd=" << r.progressFd << " config=" << std::quoted(r.config) << '}';
+         << " progressFd=" << r.progressFd << " precision=" << static_cast<int>(r.precision)
+         << " lutSize=" << r.lutSize << " config=" << std::quoted(r.config) << '}';
 }
 
 void PrintTo(const ConfigRequest& r, std::ostream* out) {
@@ -267,6 +268,27 @@ std::vector<CommandLineCase> allCases() {
                                      r.output.lightLevels = true;
                                      r.progressFd = 2;
                                  }),
+        // The precision is one of two words, and only a preview has a LUT to size.
+        refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--precision", "fast"},
+                unknownPrecision),
+        refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--precision", "Preview"},
+                unknownPrecision),
+        refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--lut-size", "33"},
+                lutSizeWithoutPreview),
+        refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--precision", "exact",
+                 "--lut-size", "33"},
+                lutSizeWithoutPreview),
+        refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--precision", "preview",
+                 "--lut-size", "130"},
+                lutSizeOutOfRange),
+        refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--precision", "preview",
+                 "--lut-size", "1"},
+                lutSizeOutOfRange),
+        refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--precision", "preview",
+                 "--precision", "preview"},
+                duplicateOption),
+        refused({"config", "--json", "--precision", "preview"}, unknownConfigOption),
+        refused({"probe", "a.exr", "--json", "--precision", "preview"}, unknownProbeOption),
 
         // Bake: one form, its own words, and a named source (there is no file to hint at it).
         refused({"bake", "--src", "ACEScg"}, notOneBakeForm),
@@ -349,6 +371,9 @@ std::vector<CommandLineCase> allCases() {
                                      r.display.lookFile = "";
                                      r.display.cccid = "";
                                      r.display.looks = "";
+                                     // Every byte as without the option.
+                                     r.precision = Precision::exact;
+                                     r.lutSize = std::nullopt;
                                      // No directory: the YUV stream.
                                      r.output.floatDirectory = "";
                                      r.output.yuvFormat = YuvFormat::yuv420p;
@@ -375,6 +400,20 @@ std::vector<CommandLineCase> allCases() {
                                      r.input.path = "a.exr";
                                      r.display.looks = "+grade, -warm";
                                      r.display.lookFile = "look.cc";
+                                 }),
+        accepted<ConvertRequest>(
+            {"convert", "--input", "a.exr", "--out-yuv", "-", "--precision", "exact"},
+            [](ConvertRequest& r) {
+                r.input.path = "a.exr";
+                r.precision = Precision::exact;
+            }),
+        accepted<ConvertRequest>({"convert", "--lut-size", "129", "--precision", "preview",
+                                  "--input", "a.exr", "--out-float", "d"},
+                                 [](ConvertRequest& r) {
+                                     r.input.path = "a.exr";
+                                     r.output.floatDirectory = "d";
+                                     r.precision = Precision::preview;
+                                     r.lutSize = 129;
                                  }),
         accepted<ConfigRequest>({"config", "--json"}, [](ConfigRequest&) {}),
         accepted<ConfigRequest>(
