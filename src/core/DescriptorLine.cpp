@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,7 +75,12 @@ public:
     ssize_t look(char* buffer, size_t size) {
         switch (kind_) {
         case Kind::pipe: {
-            // Waits for the writer like a read; the private pipe is empty, so it takes all of it.
+            // Waits for the writer in poll, which every runtime takes for a blocking wait (a
+            // thread sanitizer delivers a signal that arrives there; inside a tee it would wait
+            // for the tee to end). Then tee takes all there is: the private pipe is empty.
+            pollfd ready{.fd = descriptor_, .events = POLLIN, .revents = 0};
+            if (retried([&] { return static_cast<ssize_t>(poll(&ready, 1, -1)); }) < 0)
+                return -1;
             const ssize_t n = retried([&] { return tee(descriptor_, private_[1], size, 0); });
             if (n < 0 && errno == EINVAL) {
                 // No pipe the kernel can tee after all: a byte at a time, then.

@@ -279,15 +279,19 @@ std::string mainThreadSyscall(pid_t pid) {
     return line;
 }
 
-// Whether that is the spare's wait for its job: the read of descriptor 0, which it starts only
-// once everything it readies ahead is done, or, on a pipe, the tee that looks into it without
-// taking a byte past the line (core/DescriptorLine).
+// Whether that is the spare's wait for its job, which it starts only once everything it readies
+// ahead is done: the read of descriptor 0, or, on a pipe, the tee that looks into it without
+// taking a byte past the line, or the wait of one descriptor without end before it
+// (core/DescriptorLine).
 bool readsStandardInput(const std::string& syscall) {
     std::istringstream fields(syscall);
-    std::string number, descriptor;
-    return fields >> number >> descriptor &&
-           (number == std::to_string(SYS_read) || number == std::to_string(SYS_tee)) &&
-           descriptor == "0x0";
+    std::string number, first, second, third;
+    if (!(fields >> number >> first >> second >> third))
+        return false;
+    if (number == std::to_string(SYS_poll))
+        return second == "0x1" && third == "0xffffffffffffffff";
+    return (number == std::to_string(SYS_read) || number == std::to_string(SYS_tee)) &&
+           first == "0x0";
 }
 
 // Waits until the spare has readied and waits for its job, for a minute at most: a starved or
@@ -326,11 +330,18 @@ TEST(Standby, RefusesAnOverLongJobLineAtOnce) {
     spare.feed("[\"" + std::string(64 * 1024 * 1024, 'a'));
     const auto deadline = start + std::chrono::seconds(30);
     spare.pump(deadline, [&] { return !spare.output(2).empty(); });
-    const int status = spare.wait(deadline);
+    // Until the line is there: a sanitized process then takes long to end.
     const auto took = Clock::now() - start;
+    const int status = spare.wait(deadline);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
     EXPECT_EQ(spare.output(2), errorLine("bad_arguments", "The job line is too long."));
+    // Reading the whole line took minutes; a sanitized spare copies its 4 MiB at a tenth of the
+    // speed.
+#ifdef HUECAST_SANITIZED
+    EXPECT_LT(took, std::chrono::seconds(10));
+#else
     EXPECT_LT(took, std::chrono::seconds(1));
+#endif
     RecordProperty(
         "refusedAfterMs",
         static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
