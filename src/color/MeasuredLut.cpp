@@ -50,7 +50,7 @@ MeasuredLut measuredLut(const OCIO::ConstConfigRcPtr& config,
 
 MeasuredLut clfLut(const OCIO::ConstConfigRcPtr& config, const std::string& sourceSpace,
                    const OCIO::ConstCPUProcessorRcPtr& exact, int32_t size, LutMeasure measure) {
-    return measuredLut(config, exact, chooseShaper(config, sourceSpace.c_str(), exact), size,
+    return measuredLut(config, exact, chooseShaper(config, sourceSpace.c_str(), exact, size), size,
                        OCIO::INTERP_TETRAHEDRAL, measure);
 }
 

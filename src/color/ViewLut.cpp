@@ -67,7 +67,7 @@ double largestGreyStep(const LutShaper& shaper, int32_t nodes,
     return largest;
 }
 
-LutShaper logShaper(const OCIO::ConstCPUProcessorRcPtr& view) {
+LutShaper logShaper(const OCIO::ConstCPUProcessorRcPtr& view, int32_t nodes) {
     // Zero, then every eighth of a stop from 2^-16 to 2^16.
     std::vector<double> domain{0.0};
     for (int step = -128; step <= 128; ++step)
@@ -82,7 +82,7 @@ LutShaper logShaper(const OCIO::ConstCPUProcessorRcPtr& view) {
     for (int stop = -16; stop <= -1; ++stop) {
         LutShaper candidate = shaper;
         candidate.offset = std::exp2(stop);
-        const double step = largestGreyStep(candidate, defaultLatticeNodes, view);
+        const double step = largestGreyStep(candidate, nodes, view);
         if (step < evenest) {
             evenest = step;
             shaper.offset = candidate.offset;
@@ -176,9 +176,9 @@ double LutShaper::fromLattice(double coordinate) const {
 }
 
 LutShaper chooseShaper(const OCIO::ConstConfigRcPtr& config, const char* sourceSpace,
-                       const OCIO::ConstCPUProcessorRcPtr& view) {
+                       const OCIO::ConstCPUProcessorRcPtr& view, int32_t nodes) {
     if (config->isColorSpaceLinear(sourceSpace, OCIO::REFERENCE_SPACE_SCENE))
-        return logShaper(view);
+        return logShaper(view, nodes);
     const OCIO::ConstColorSpaceRcPtr space = config->getColorSpace(sourceSpace);
     if (space && std::string_view(space->getEncoding()) == "log")
         return linearShaper(view);

@@ -23,7 +23,7 @@ enum class ShaperKind {
 
 std::string_view shaperKindName(ShaperKind kind);
 
-// The lattice the shaper's offset is chosen for: the default size of every LUT huecast bakes.
+// The default size of every LUT huecast bakes.
 inline constexpr int32_t defaultLatticeNodes = 65;
 
 struct LutShaper {
@@ -41,10 +41,10 @@ struct LutShaper {
 // The shaper for a source: none for sources bounded to 0..1; for the others the range of input
 // over which the view's grey changes (below it the output is black, above it the view has
 // reached its white), found by measuring the view; for scene-linear sources a log2 shaper from 0
-// whose offset makes the lattice step most evenly through the view's greys. asTable gives its
-// table form.
+// whose offset makes a lattice of this many nodes a side step most evenly through the view's
+// greys. asTable gives its table form.
 LutShaper chooseShaper(const OCIO::ConstConfigRcPtr& config, const char* sourceSpace,
-                       const OCIO::ConstCPUProcessorRcPtr& view);
+                       const OCIO::ConstCPUProcessorRcPtr& view, int32_t nodes);
 
 // The log2 shaper as a table of this many points.
 LutShaper asTable(const LutShaper& shaper, int32_t points);
