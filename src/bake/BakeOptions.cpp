@@ -1,6 +1,7 @@
 // Bake takes convert's colour words and one form: a shader or a LUT file.
 #include "bake/BakeOptions.h"
 
+#include "color/DisplayChoiceRows.h"
 #include "core/Error.h"
 #include "core/OptionValues.h"
 
@@ -43,7 +44,7 @@ std::string parseFunctionName(const std::string& value) {
     return value;
 }
 
-constexpr std::array rows{
+constexpr std::array ownRows{
     Row{"--shader", Arity::value, [](Request& r, Value v) { r.shader = parseLanguage(v); },
         "`bake`: describe the transform as a GPU shader in this language"},
     Row{"--function-name", Arity::value,
@@ -60,20 +61,9 @@ constexpr std::array rows{
         "source colour space"},
     Row{"--config", Arity::value, [](Request& r, Value v) { r.config = v; },
         "OpenColorIO configuration (every command)"},
-    Row{"--display", Arity::value, [](Request& r, Value v) { r.display.display = v; }, "display"},
-    Row{"--view", Arity::value, [](Request& r, Value v) { r.display.view = v; }, "view"},
-    Row{"--look", Arity::value, [](Request& r, Value v) { r.display.looks = v; },
-        "looks of the configuration, comma-separated (`-name` inverts one), after the look file "
-        "and before the view"},
-    Row{"--context", Arity::repeated,
-        [](Request& r, Value v) { addContextVariable(r.display.context, v); },
-        "set a context variable of the configuration for this job (repeatable, once per name; "
-        "`config`: for `--check`)"},
-    Row{"--look-file", Arity::value, [](Request& r, Value v) { r.display.lookFile = v; },
-        "look file applied in the source space before the view"},
-    Row{"--cccid", Arity::value, [](Request& r, Value v) { r.display.cccid = v; },
-        "CDL id within the look file (needs `--look-file`)"},
 };
+
+constexpr auto rows = joinRows(ownRows, displayChoiceRows<Request>());
 
 void check(const Request& request, const SeenWords& seen) {
     if ((request.shader != nullptr) == request.lutFormat.has_value())
@@ -85,8 +75,7 @@ void check(const Request& request, const SeenWords& seen) {
     if (!request.shader && seen.contains("--function-name"))
         throw Error(failures::functionNameWithoutShader)
             .withOption("--function-name", request.functionName);
-    if (request.display.lookFile.empty() && !request.display.cccid.empty())
-        throw Error(failures::cccidWithoutLookFile).withOption("--cccid", request.display.cccid);
+    checkDisplayChoiceWords(request.display);
     // No file to hint at it: the source is named, as for standard-input frames.
     if (request.srcColorSpace.empty())
         throw Error(failures::unknownSource).withOption("--src");

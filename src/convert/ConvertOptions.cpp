@@ -2,6 +2,7 @@
 // rules between its words are checked once every word is read, in the order the messages tell.
 #include "convert/ConvertOptions.h"
 
+#include "color/DisplayChoiceRows.h"
 #include "color/MeasuredLut.h"
 #include "core/Error.h"
 #include "core/OptionValues.h"
@@ -39,7 +40,7 @@ Precision parsePrecision(const std::string& value) {
     throw Error(failures::unknownPrecision).withOption("--precision", value);
 }
 
-constexpr std::array rows{
+constexpr std::array ownRows{
     Row{"--no-dither", Arity::flag, [](Request& r, Value) { r.output.dither = false; },
         "switch off the YUV dither"},
     Row{"--chroma-siting", Arity::value,
@@ -79,19 +80,6 @@ constexpr std::array rows{
         "source colour space"},
     Row{"--config", Arity::value, [](Request& r, Value v) { r.config = v; },
         "OpenColorIO configuration (every command)"},
-    Row{"--display", Arity::value, [](Request& r, Value v) { r.display.display = v; }, "display"},
-    Row{"--view", Arity::value, [](Request& r, Value v) { r.display.view = v; }, "view"},
-    Row{"--look", Arity::value, [](Request& r, Value v) { r.display.looks = v; },
-        "looks of the configuration, comma-separated (`-name` inverts one), after the look file "
-        "and before the view"},
-    Row{"--context", Arity::repeated,
-        [](Request& r, Value v) { addContextVariable(r.display.context, v); },
-        "set a context variable of the configuration for this job (repeatable, once per name; "
-        "`config`: for `--check`)"},
-    Row{"--look-file", Arity::value, [](Request& r, Value v) { r.display.lookFile = v; },
-        "look file applied in the source space before the view"},
-    Row{"--cccid", Arity::value, [](Request& r, Value v) { r.display.cccid = v; },
-        "CDL id within the look file (needs `--look-file`)"},
     Row{"--precision", Arity::value, [](Request& r, Value v) { r.precision = parsePrecision(v); },
         "`convert`: apply the display/view exactly, or as a preview through the 3D LUT that "
         "`bake --lut clf` writes for it"},
@@ -113,6 +101,8 @@ constexpr std::array rows{
         "layout of the YUV stream: 8-bit I420 BT.709, or 10-bit with the display's own signal "
         "(only with `--out-yuv`)"},
 };
+
+constexpr auto rows = joinRows(ownRows, displayChoiceRows<Request>());
 
 Error refusal(const Failure& failure, const char* word, std::string value = {}) {
     return Error(failure).withOption(word, std::move(value));
@@ -147,8 +137,7 @@ void check(const Request& request, const SeenWords& seen) {
         throw refusal(failures::chromaSitingWithoutTenBit, "--chroma-siting");
     if (request.output.lightLevels && request.progressFd < 0)
         throw refusal(failures::lightLevelsWithoutProgress, "--light-levels");
-    if (request.display.lookFile.empty() && !request.display.cccid.empty())
-        throw refusal(failures::cccidWithoutLookFile, "--cccid", request.display.cccid);
+    checkDisplayChoiceWords(request.display);
     if (request.lutSize && request.precision != Precision::preview)
         throw refusal(failures::lutSizeWithoutPreview, "--lut-size",
                       std::to_string(*request.lutSize));

@@ -4,6 +4,8 @@
 
 #include "core/Failures.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <set>
 #include <span>
@@ -25,6 +27,17 @@ template <class Request> struct OptionRow {
     // Its line in the option table of the README and the manual.
     std::string_view help;
 };
+
+// A command's own rows followed by rows it shares with other commands.
+template <class Request, size_t own, size_t shared>
+constexpr std::array<OptionRow<Request>, own + shared>
+joinRows(const std::array<OptionRow<Request>, own>& first,
+         const std::array<OptionRow<Request>, shared>& second) {
+    std::array<OptionRow<Request>, own + shared> rows{};
+    std::copy(first.begin(), first.end(), rows.begin());
+    std::copy(second.begin(), second.end(), rows.begin() + own);
+    return rows;
+}
 
 // Every word that stood at an option position, values left out.
 using SeenWords = std::set<std::string, std::less<>>;
