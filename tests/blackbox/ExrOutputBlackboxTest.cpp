@@ -140,8 +140,8 @@ TEST(ExrOutputBlackbox, KilledMidWriteLeavesOnlyCompleteFrames) {
 
 // Four jobs with overlapping frame ranges start into one directory at the same time. A job whose
 // frames another running job holds is refused before it writes anything, with the in-use line; at
-// least one job runs, the jobs that ran hold disjoint ranges, every frame.N.exr that can be seen
-// is complete, and at the end exactly their frames are there, complete, with no temporary file.
+// least one job runs, every frame.N.exr that can be seen is complete, and at the end exactly the
+// frames of the jobs that ran are there, complete, with no temporary file.
 TEST(ExrOutputBlackbox, ConcurrentJobsWithSharedFramesAreRefused) {
     TempDir dir;
     const fs::path in = dir / "in";
@@ -175,22 +175,21 @@ TEST(ExrOutputBlackbox, ConcurrentJobsWithSharedFramesAreRefused) {
     const std::string inUse =
         R"({"code":"output_error","message":"The output directory is in use by another run."})"
         "\n";
+    // Jobs over shared frames may still both run, one after the other: the lock holds only
+    // while a run does (SecondWriterOfTheSameFramesIsRefused holds one open).
     std::set<std::string> expected;
-    std::vector<std::pair<int, int>> ran;
+    size_t ran = 0;
     for (size_t j = 0; j < jobs.size(); ++j) {
         const ProcessResult result = jobs[j].get();
         if (result.status == 3 && result.err == inUse)
             continue;
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.err, "");
-        for (const auto& [first, last] : ran)
-            EXPECT_TRUE(ranges[j].second < first || last < ranges[j].first)
-                << "two jobs ran over shared frames";
-        ran.push_back(ranges[j]);
+        ++ran;
         for (int frame = ranges[j].first; frame <= ranges[j].second; ++frame)
             expected.insert("frame." + std::to_string(frame) + ".exr");
     }
-    ASSERT_FALSE(ran.empty()) << "every job was refused";
+    ASSERT_GT(ran, 0u) << "every job was refused";
     EXPECT_EQ(expectOnlyCompleteFrames(shared, dir / "whole"), expected.size());
     const std::vector<std::string> names = namesIn(shared);
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected);
