@@ -63,9 +63,10 @@ in_lib_root bash -c "
         oiiotool --pattern noise:type=uniform:min=0:max=1.5:seed=\$f 320x180 3 -d half \
                  --attrib colorInteropID lin_ap1_scene -o plate.000\$f.exr
     done
-    # Frames big enough that a SIGTERM lands while one is being written.
+    # Frames big enough, and enough of them on a machine with many CPUs, that a SIGTERM lands
+    # while one is being written.
     oiiotool --pattern noise:type=gaussian:mean=0.5:stddev=0.4:seed=9 2048x1152 3 -d float -o big.0001.exr
-    for f in \$(seq 2 12); do cp big.0001.exr big.\$(printf %04d \$f).exr; done
+    for f in \$(seq 2 48); do ln -s big.0001.exr big.\$(printf %04d \$f).exr; done
     head -c 192 /dev/urandom | tr '\\000-\\377' '\\040-\\077\\040-\\077\\040-\\077\\040-\\077' >frames.gbrpf32"
 ./scripts/lib/release-cases.sh "$PWD/build/huecast" "$work/inputs" "$work/expected"
 grep -q . "$work/expected/probe/stdout" || fail "build/huecast gave no probe line"
@@ -119,10 +120,10 @@ in_clean bash -c "
     status=\$?
     [[ \$status -eq 143 ]] || { echo \"status \$status after SIGTERM, expected 143\" >&2; exit 1; }
     written=\$(ls \"\$out/frames\" | grep -c '^frame\\.[0-9]*\\.exr\$' || true)
-    [[ \$written -lt 12 ]] || { echo 'the run ended before the signal' >&2; exit 1; }
+    [[ \$written -lt 48 ]] || { echo 'the run ended before the signal' >&2; exit 1; }
     left=\$(ls -A \"\$out/frames\" | grep -v '^frame\\.[0-9]*\\.exr\$' || true)
     [[ -z \"\$left\" ]] || { echo \"left behind: \$left\" >&2; exit 1; }
-    echo \"test-release: SIGTERM after \$written of 12 frames, mid-write: status 143, no temporary file left\"" ||
+    echo \"test-release: SIGTERM after \$written of 48 frames, mid-write: status 143, no temporary file left\"" ||
     fail "SIGTERM check failed"
 
 # The Debian package: install, run from PATH, read the manual, remove without a trace.

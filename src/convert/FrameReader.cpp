@@ -18,8 +18,10 @@ constexpr uint64_t mebibyte = 1024 * 1024;
 
 uint64_t frameBudget(const JobContext& job) {
     // What the run holds besides its frames, grown after the allowance was read: the colour
-    // processors, the allocator's slack, the decoders' and encoders' per-thread buffers.
-    const uint64_t besidesFrames = (16 + 2 * uint64_t{job.cpus}) * mebibyte;
+    // processors, the allocator's slack, the decoders' and encoders' per-thread buffers and the
+    // colour processor's scratch rows for each band in flight (measured on 15 CPUs: 4 MiB a CPU
+    // keeps a run inside its limit, 2 did not).
+    const uint64_t besidesFrames = (16 + 4 * uint64_t{job.cpus}) * mebibyte;
     return job.memoryBytes > besidesFrames ? job.memoryBytes - besidesFrames : 0;
 }
 

@@ -66,10 +66,14 @@ public:
                       PendingFile::Naming::UnnamedWherePossible, tags_);
     }
 
-    // The encoder's buffers: a block of rows for each CPU compressing, and one being filled.
+    // The encoder's buffers: two blocks of rows for each CPU compressing and one being filled,
+    // each held three times over (the rows, the compressed block, the compressor's scratch). On
+    // many CPUs these are a large part of a frame, measured: 3 MiB a CPU at 3840 wide.
     uint64_t writeBytes(const FrameSize& size) const override {
-        constexpr uint64_t rowsPerBlock = 32;
-        return (cpus_ + 1) * rowsPerBlock * floatFrameBytes({size.width, 1});
+        constexpr uint64_t rowsPerBlock = 16;
+        constexpr uint64_t copiesPerBlock = 3;
+        return (2 * uint64_t{cpus_} + 1) * copiesPerBlock * rowsPerBlock *
+               floatFrameBytes({size.width, 1});
     }
 
 private:

@@ -48,7 +48,8 @@ std::string written(const ProcessResult& result, const fs::path& output) {
 }
 
 // Six half-float 3840x2160 plates of noise: one frame read and converted takes about 150 MB, three
-// in flight about 400 MB. The Raw view costs little time and the same memory as any other.
+// in flight about 400 MB. The Raw view costs little time; what a view that computes adds, a few
+// rows of scratch a thread, is allowed for with the threads' other buffers.
 class FourKSequence : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -77,10 +78,11 @@ protected:
                 << "a sanitizer's runtime holds memory of its own that no limit allows for";
     }
 
-    // A convert of the plates into output (a directory for OpenEXR, unused for YUV), inside group.
-    // whenStdoutFull runs while the YUV stream waits for its reader.
+    // A convert of the plates into output (a directory for OpenEXR, unused for YUV), inside group,
+    // on cpus of this machine's CPUs (0: all). whenStdoutFull runs while the YUV stream waits for
+    // its reader.
     ProcessResult convert(bool toExr, const fs::path& output, const TestCgroup& group,
-                          std::function<void()> whenStdoutFull = {}) const {
+                          unsigned cpus, std::function<void()> whenStdoutFull = {}) const {
         std::vector<std::string> args{
             "convert", "--input", (plates->path() / "plate.%04d.exr").string(), "--src", "ACEScg",
             "--view",  "Raw"};
@@ -90,6 +92,7 @@ protected:
             args.insert(args.end(), {"--out-yuv", "-"});
         ProcessOptions options;
         options.cgroupProcesses = group.processesFile();
+        options.cpus = cpus;
         options.timeLimit = std::chrono::minutes(5);
         options.whenStdoutFull = std::move(whenStdoutFull);
         return runHuecast(args, options);
@@ -100,12 +103,20 @@ protected:
 
 std::unique_ptr<TempDir> FourKSequence::plates;
 
-// Two frames in flight do not fit 224 MiB, one does: the run holds one at a time and writes the
-// same bytes as a run without a limit, which held more than that. How far frames overlap on their
-// own depends on the scheduler, so the unlimited YUV run is made to back up: its reader waits
-// until the frames behind the blocked writer (one converted, one read ahead) are in memory.
+// On two CPUs, two frames in flight do not fit 224 MiB and one does: the run holds one at a time
+// and writes the same bytes as a run without a limit, which held more than that. On all of this
+// machine's CPUs the threads' buffers beside a frame grow with their number (a few MiB each for
+// the OpenEXR writer), so there a run under a limit may also end with its line instead; it is
+// never killed. How far frames overlap on their own depends on the scheduler, so the unlimited
+// YUV run is made to back up: its reader waits until the frames behind the blocked writer (one
+// converted, one read ahead) are in memory.
 TEST_F(FourKSequence, CompletesUnderALimitWhereOneFrameInFlightFits) {
     constexpr uint64_t limit = 224 * mib;
+    const struct {
+        unsigned cpus; // 0: all
+        uint64_t limit;
+        bool mayRefuse;
+    } runs[] = {{2, limit, false}, {0, limit, true}, {0, 256 * mib, true}};
     for (const bool toExr : {false, true}) {
         SCOPED_TRACE(toExr ? "to OpenEXR" : "to YUV");
         const TempDir out;
@@ -119,22 +130,35 @@ TEST_F(FourKSequence, CompletesUnderALimitWhereOneFrameInFlightFits) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         };
         const ProcessResult unlimited =
-            convert(toExr, out / "free", free, toExr ? std::function<void()>() : backedUp);
+            convert(toExr, out / "free", free, 2, toExr ? std::function<void()>() : backedUp);
         ASSERT_EQ(unlimited.status, 0) << unlimited.err;
         EXPECT_GT(free.peakMemory().value_or(0), limit) << "the unlimited run fits the limit";
+        const std::string expected = written(unlimited, out / "free");
 
-        const TestCgroup tight("memory");
-        ASSERT_TRUE(tight.made() && tight.limitMemory(limit)) << tight.why();
-        // Held up the same way, for long enough that frames read ahead would be in memory.
-        const auto heldUp = [] { std::this_thread::sleep_for(std::chrono::seconds(3)); };
-        const ProcessResult limited =
-            convert(toExr, out / "tight", tight, toExr ? std::function<void()>() : heldUp);
-        EXPECT_EQ(limited.signal, 0) << "killed";
-        EXPECT_EQ(limited.status, 0) << limited.err;
-        EXPECT_EQ(limited.err, "");
-        EXPECT_LE(tight.peakMemory().value_or(0), limit);
-        EXPECT_TRUE(written(limited, out / "tight") == written(unlimited, out / "free"))
-            << "the output differs from the unlimited run's";
+        for (const auto& run : runs) {
+            SCOPED_TRACE((run.cpus ? std::to_string(run.cpus) : "all") + " CPUs, " +
+                         std::to_string(run.limit / mib) + " MiB");
+            const TestCgroup tight("memory");
+            ASSERT_TRUE(tight.made() && tight.limitMemory(run.limit)) << tight.why();
+            const fs::path into =
+                out / ("tight-" + std::to_string(run.cpus) + "-" + std::to_string(run.limit / mib));
+            // Held up the same way, for long enough that frames read ahead would be in memory.
+            const auto heldUp = [] { std::this_thread::sleep_for(std::chrono::seconds(3)); };
+            const ProcessResult limited =
+                convert(toExr, into, tight, run.cpus, toExr ? std::function<void()>() : heldUp);
+            EXPECT_EQ(limited.signal, 0) << "killed";
+            EXPECT_LE(tight.peakMemory().value_or(0), run.limit);
+            if (run.mayRefuse && limited.status == 3) {
+                EXPECT_EQ(limited.err, errorLine("input_error", "Cannot allocate the image."));
+                EXPECT_EQ(limited.out, "");
+                EXPECT_TRUE(test::namesIn(into).empty());
+                continue;
+            }
+            EXPECT_EQ(limited.status, 0) << limited.err;
+            EXPECT_EQ(limited.err, "");
+            EXPECT_TRUE(written(limited, into) == expected)
+                << "the output differs from the unlimited run's";
+        }
     }
 }
 
@@ -147,7 +171,7 @@ TEST_F(FourKSequence, EndsWithItsLineWhereNotOneFrameFits) {
         if (!tight.made())
             GTEST_SKIP() << tight.why();
         ASSERT_TRUE(tight.limitMemory(128 * mib));
-        const ProcessResult result = convert(toExr, out.path(), tight);
+        const ProcessResult result = convert(toExr, out.path(), tight, 0);
         EXPECT_EQ(result.signal, 0) << "killed";
         EXPECT_EQ(result.status, 3);
         EXPECT_EQ(result.err, errorLine("input_error", "Cannot allocate the image."));

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <grp.h>
 #include <poll.h>
+#include <sched.h>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -122,6 +123,19 @@ ChildProcess::ChildProcess(const ChildSpec& spec) {
     std::optional<OpenFile> cgroup;
     if (!spec.cgroupProcesses.empty())
         cgroup.emplace(spec.cgroupProcesses, O_WRONLY);
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (spec.cpus != 0) {
+        cpu_set_t own;
+        if (sched_getaffinity(0, sizeof own, &own) != 0)
+            throw std::runtime_error("sched_getaffinity failed");
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < static_cast<int>(spec.cpus);
+             ++cpu)
+            if (CPU_ISSET(cpu, &own)) {
+                CPU_SET(cpu, &cpus);
+                ++taken;
+            }
+    }
     const bool dropRoot = spec.unprivileged && geteuid() == 0;
     const char* directory = spec.workingDirectory.empty() ? nullptr : spec.workingDirectory.c_str();
 
@@ -137,6 +151,8 @@ ChildProcess::ChildProcess(const ChildSpec& spec) {
             if (setrlimit(static_cast<__rlimit_resource_t>(resource), &limit) != 0)
                 _exit(127);
         }
+        if (spec.cpus != 0 && sched_setaffinity(0, sizeof cpus, &cpus) != 0)
+            _exit(127);
         if (dropRoot && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
             _exit(126);
         // In descriptor order: this process keeps 0 to 2 open, so every source is above 2, and a

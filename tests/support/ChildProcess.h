@@ -45,6 +45,8 @@ struct ChildSpec {
     std::string cgroupProcesses;
     // Resource limits (RLIMIT_DATA and the like) the child sets before it runs the program.
     std::vector<std::pair<int, uint64_t>> resourceLimits;
+    // The child runs on the first this many of this process's CPUs; 0: on all of them.
+    unsigned cpus = 0;
 };
 
 // The path of an executable found on PATH, empty when there is none.

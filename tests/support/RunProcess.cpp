@@ -33,7 +33,7 @@ ProcessResult runHuecast(const std::vector<std::string>& args, const ProcessOpti
 ProcessResult runProgram(const std::vector<std::string>& argv, const ProcessOptions& options) {
     using Kind = Wire::Kind;
     ChildSpec spec{argv, options.environment,     options.workingDirectory, options.unprivileged,
-                   {},   options.cgroupProcesses, options.resourceLimits};
+                   {},   options.cgroupProcesses, options.resourceLimits,   options.cpus};
     spec.fds[0].kind = Kind::pipe;
     spec.fds[1].kind = options.closeStdout        ? Kind::closed
                        : options.stdoutReaderGone ? Kind::brokenPipe

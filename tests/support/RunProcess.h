@@ -42,6 +42,8 @@ struct ProcessOptions {
     std::string cgroupProcesses;
     // Resource limits (RLIMIT_DATA and the like) set for the child alone.
     std::vector<std::pair<int, uint64_t>> resourceLimits;
+    // The child runs on the first this many of this process's CPUs; 0: on all of them.
+    unsigned cpus = 0;
     // Called once the child is blocked on a full standard output pipe (it has produced at
     // least a pipe's worth of output), before anything is read from it.
     std::function<void()> whenStdoutFull;
