@@ -1,5 +1,7 @@
 // Argument vectors, split from the input at NUL bytes, through the command-line parser. Every
-// refusal must be a bad_arguments Error, and every accepted command line a runnable one.
+// refusal must be a bad_arguments Error (or bake's unknown source), and every accepted command
+// line a runnable one.
+#include "bake/BakeRequest.h"
 #include "cli/CommandLine.h"
 #include "config/ConfigRequest.h"
 #include "convert/ConvertRequest.h"
@@ -28,6 +30,10 @@ void require(bool holds) {
 
 bool positive(const FrameSize& size) { return size.width > 0 && size.height > 0; }
 
+void checkLutSize(const std::optional<int32_t>& size) {
+    require(!size || (*size >= minLutSize && *size <= maxLutSize));
+}
+
 void checkRange(const std::optional<int32_t>& first, const std::optional<int32_t>& last) {
     require(first.has_value() == last.has_value());
     require(!first || *first <= *last);
@@ -43,6 +49,17 @@ void checkConvert(const ConvertRequest& r) {
     require(!r.outputSize || positive(*r.outputSize));
     require(!(r.output.floatDirectory.empty() && r.progressFd == 1));
     require(r.display.cccid.empty() || !r.display.lookFile.empty());
+    checkLutSize(r.lutSize);
+    require(!r.lutSize || r.precision == Precision::preview);
+}
+
+// One form: a shader, or a LUT format with its file.
+void checkBake(const BakeRequest& r) {
+    require((r.shader != nullptr) != r.lutFormat.has_value());
+    require(!r.lutFormat || !r.lutFile.empty());
+    require(!r.functionName.empty() && !r.srcColorSpace.empty());
+    require(r.display.cccid.empty() || !r.display.lookFile.empty());
+    checkLutSize(r.lutSize);
 }
 
 // words: the line without --error-detail.
@@ -63,6 +80,11 @@ void checkAccepted(const CommandLine& line, size_t words) {
     }
     if (const auto* config = std::any_cast<ConfigRequest>(&request)) {
         require(line.job.config == config->config);
+        return;
+    }
+    if (const auto* bake = std::any_cast<BakeRequest>(&request)) {
+        require(line.job.config == bake->config);
+        checkBake(*bake);
         return;
     }
     const auto* convert = std::any_cast<ConvertRequest>(&request);
@@ -86,7 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         checkAccepted(parseCommandLine(line), line.words.size());
     } catch (const Error& e) {
-        require(e.status == 2 && std::strcmp(e.code, "bad_arguments") == 0);
+        // bake has no file to hint at its source: a line without --src names no colour, as
+        // convert's standard-input frames do at their turn.
+        const bool bakeWithoutSource = !line.words.empty() && line.words[0] == "bake" &&
+                                       e.status == 5 && std::strcmp(e.code, "unknown_source") == 0;
+        require(bakeWithoutSource || (e.status == 2 && std::strcmp(e.code, "bad_arguments") == 0));
     }
     return 0;
 }
