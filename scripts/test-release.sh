@@ -108,13 +108,17 @@ in_clean bash -c "
             ls -A \"\$out/frames\" 2>/dev/null | grep -q '^\\.'
     }
     for i in \$(seq 600); do [[ -s \"\$out/progress\" ]] || ! kill -0 \$pid 2>/dev/null && break; sleep 0.1; done
-    for i in \$(seq 2000); do
-        writing || ! kill -0 \$pid 2>/dev/null && break
-        sleep 0.01
-    done
     tr '\\0' ' ' </proc/\$pid/cmdline | grep -q 'moved bundle/lib/huecast/huecast convert' ||
         { echo 'the started process is not huecast itself' >&2; exit 1; }
-    writing || { echo 'no frame was being written when the signal was due' >&2; exit 1; }
+    # The signal follows the sighting at once: a frame's write is short beside its colour work on
+    # many CPUs, and a second look could fall between two frames.
+    seen=''
+    for i in \$(seq 2000); do
+        if writing; then seen=1 && break; fi
+        kill -0 \$pid 2>/dev/null || break
+        sleep 0.01
+    done
+    [[ -n \$seen ]] || { echo 'no frame was being written when the signal was due' >&2; exit 1; }
     kill -TERM \$pid
     wait \$pid
     status=\$?

@@ -68,7 +68,7 @@ public:
 
     // The encoder's buffers: two blocks of rows for each CPU compressing and one being filled,
     // each held three times over (the rows, the compressed block, the compressor's scratch). On
-    // many CPUs these are a large part of a frame, measured: 3 MiB a CPU at 3840 wide.
+    // many CPUs these are a large part of a frame: about 4 MiB a CPU at 3840 wide.
     uint64_t writeBytes(const FrameSize& size) const override {
         constexpr uint64_t rowsPerBlock = 16;
         constexpr uint64_t copiesPerBlock = 3;
