@@ -69,7 +69,8 @@ chroot_apt apt-get install -y -qq --no-install-recommends \
     g++ cmake ninja-build pkg-config libgtest-dev ca-certificates time \
     "${libraries[@]}" ffmpeg \
     groff-base patchelf python3-jsonschema clang libclang-rt-dev "$CLANG_FORMAT" shellcheck \
-    libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri nlohmann-json3-dev >/dev/null
+    libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri nlohmann-json3-dev \
+    python3-numpy chromium >/dev/null
 chroot_apt apt-get clean
 
 # What the platform test compares the loaded libraries with (apt name=version).
