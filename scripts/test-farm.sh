@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the README's Slurm array job, as the README writes it, on a one-node cluster that this
+# Runs the farm guide's Slurm array job, as the guide writes it, on a one-node cluster that this
 # script sets up on this machine, with the release bundle's huecast. The joined YUV chunks and the
 # shared OpenEXR directory must equal one run over the whole range; a task cancelled mid-run and
 # submitted again must leave complete output and no temporary file; every task given one CPU must
@@ -188,28 +188,28 @@ node_idle() { [[ "$(timeout 10 sinfo -h -n "$node" -o %t 2>/dev/null)" == idle ]
 wait_until 60 "the node becomes idle" node_idle
 say "cluster up: $node with $(nproc) CPUs, slurmctld on port ${ports[0]}"
 
-# The README's scripts: the array job, and the commands that submit it and join its chunks.
+# The farm guide's scripts: the array job, and the commands that submit it and join its chunks.
 farm_block() {
     awk -v want="$1" '
-        /^## / { inside = ($0 == "## Rendering on a farm") }
+        /^## / { inside = ($0 == "## A Slurm array job") }
         inside && /^```sh$/ { if (++n == want) { on = 1; next } }
         on && /^```$/ { exit }
-        on { print }' README.md
+        on { print }' doc/farm.md
 }
 farm_script=$(farm_block 1)
 submit=$(farm_block 2)
-[[ -n "$farm_script" && -n "$submit" ]] || fail "README.md's farm section lacks its two sh blocks"
-# The OpenEXR variant uses the directory the README names.
+[[ -n "$farm_script" && -n "$submit" ]] || fail "doc/farm.md's array-job section lacks its two sh blocks"
+# The OpenEXR variant uses the directory the guide names.
 # shellcheck disable=SC2016 # Markdown's backticks, matched as they are
-exr_output=$(sed -n '/^## Rendering on a farm/,/^## [^R]/p' README.md | tr '\n' ' ' |
+exr_output=$(sed -n '/^## A Slurm array job/,/^## [^A]/p' doc/farm.md | tr '\n' ' ' |
              grep -o -- '`--out-float [^`]*`' | head -n 1 | tr -d '`')
-[[ -n "$exr_output" ]] || fail "README.md's farm section names no --out-float directory"
+[[ -n "$exr_output" ]] || fail "doc/farm.md's array-job section names no --out-float directory"
 
-# edit FILE REGEX REPLACEMENT: exactly one line of the README's script must match.
+# edit FILE REGEX REPLACEMENT: exactly one line of the guide's script must match.
 edit() {
     local file=$1 regex=$2 replacement=$3 matches
     matches=$(grep -c -E -- "$regex" "$file" || true)
-    ((matches == 1)) || fail "README.md's array job: $matches lines match /$regex/, expected one"
+    ((matches == 1)) || fail "doc/farm.md's array job: $matches lines match /$regex/, expected one"
     sed -E -i "s"$'\1'"$regex"$'\1'"$replacement"$'\1' "$file"
 }
 # prepare DIR: the array job at the test's sizes in DIR, next to the frames in DIR/shots.
@@ -276,12 +276,12 @@ only_files() {
         fail "$dir holds $(names_in "$dir" | tr '\n' ' ')"
 }
 
-# YUV: submitted and joined exactly as the README says.
+# YUV: submitted and joined exactly as the guide says.
 cd "$work" && mkdir yuv && cd yuv
 prepare "$PWD"
 "$bundle_bin/huecast" convert --input "shots/plate.%04d.exr" --first "$first" --last "$last" \
     --size "$size" --out-yuv - >"$work/whole-range.yuv"
-# shellcheck disable=SC2154 # job is set by the README's commands
+# shellcheck disable=SC2154 # job is set by the guide's commands
 array=$(export_for_jobs && eval "$submit" >"$work/yuv-submit.out" && echo "$job")
 wait_until 180 "the YUV array job and its join end" jobs_done
 states=()

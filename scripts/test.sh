@@ -2,7 +2,7 @@
 # Builds huecast and runs every test: a formatting check, shellcheck over the shell scripts, a
 # warnings-as-errors build with the whole suite, the suite again under AddressSanitizer with
 # UndefinedBehaviorSanitizer, the threaded parts under ThreadSanitizer, the release artefacts on a
-# clean Debian 12 root, the README's Slurm array job on a one-node cluster of this machine, and a
+# clean Debian 12 root, the farm guide's Slurm array job on a one-node cluster of this machine, and a
 # minute of fuzzing per fuzz target.
 # --quick stops after the checks, the plain build and the tests labelled "quick" (every unit test
 # and a smoke set of black-box runs, tests/CMakeLists.txt says which): an answer in under three
@@ -63,7 +63,7 @@ echo "== row bands and convert runs under ThreadSanitizer"
 run_suite build-tsan "thread" "-L '^threaded\$'"
 echo "== release artefacts on a clean Debian 12 machine"
 ./scripts/test-release.sh
-echo "== the README's array job on a one-node Slurm cluster"
+echo "== the farm guide's array job on a one-node Slurm cluster"
 ./scripts/test-farm.sh
 echo "== fuzz targets, one minute each"
 ./scripts/fuzz.sh 60

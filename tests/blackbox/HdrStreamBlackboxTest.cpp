@@ -1,6 +1,6 @@
 // HDR streams against readers that share no code with huecast: the colour library's Python
 // bindings for the display values (tests/support/display_signal.py), the standards' curves and
-// filters written out here, and ffmpeg, x265 and ffprobe for the README's HDR10 recipe.
+// filters written out here, and ffmpeg, x265 and ffprobe for the HDR10 recipe of doc/video.md.
 #include "Blackbox.h"
 #include "DisplaySignal.h"
 #include "Fixtures.h"
@@ -238,13 +238,13 @@ TEST(MasteringDisplay, OfThe1000NitP3ViewIsP3D65At1000Nits) {
 
 class Hdr10Recipe : public test::VideoToolsTest {};
 
-// The README's recipe as written, at a thirtieth of its frame size: the movie carries the
+// The guide's recipe as written, at a thirtieth of its frame size: the movie carries the
 // view's colour tags, chroma siting, mastering display and light levels as side data, and
 // decodes to the very codes huecast wrote.
 TEST_F(Hdr10Recipe, CarriesEveryTagAndDecodesToHuecastsCodes) {
-    const std::vector<std::string> commands =
-        test::shellBlockCommands(fs::path(HUECAST_SOURCE_DIR) / "README.md", "## HDR10 delivery");
-    ASSERT_FALSE(commands.empty()) << "README.md's \"HDR10 delivery\" block is missing";
+    const std::vector<std::string> commands = test::shellBlockCommands(
+        fs::path(HUECAST_SOURCE_DIR) / "doc" / "video.md", "## HDR10 delivery");
+    ASSERT_FALSE(commands.empty()) << "doc/video.md's \"HDR10 delivery\" block is missing";
     std::string script;
     for (const std::string& command : commands) {
         const std::string scaled = test::withFrameSizesDividedBy(command, 30);

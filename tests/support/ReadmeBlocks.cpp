@@ -38,6 +38,36 @@ std::vector<std::string> shellBlockCommands(const std::filesystem::path& markdow
     return commands;
 }
 
+std::vector<Transcript> transcripts(const std::filesystem::path& markdown,
+                                    const std::string& heading) {
+    std::ifstream text(markdown);
+    std::vector<Transcript> found;
+    std::string line;
+    bool section = false;
+    enum class Place { prose, blockStart, transcript, otherBlock } place = Place::prose;
+    while (std::getline(text, line)) {
+        if (place == Place::prose && line.starts_with("## ")) {
+            section = line == heading;
+            continue;
+        }
+        if (!section)
+            continue;
+        if (place == Place::prose) {
+            if (line.starts_with("```"))
+                place = line == "```" ? Place::blockStart : Place::otherBlock;
+        } else if (line == "```") {
+            place = Place::prose;
+        } else if (place == Place::blockStart) {
+            place = line.starts_with("$ ") ? Place::transcript : Place::otherBlock;
+            if (place == Place::transcript)
+                found.push_back({line.substr(2), {}});
+        } else if (place == Place::transcript) {
+            found.back().output += line + "\n";
+        }
+    }
+    return found;
+}
+
 std::string withFrameSizesDividedBy(const std::string& command, int divisor) {
     static const std::regex size("([0-9]+)x([0-9]+)");
     std::string small;
