@@ -1,6 +1,7 @@
 // The YUV stream owns the rule that every frame has one size.
 #include "convert/YuvSink.h"
 
+#include "convert/YuvEncoder.h"
 #include "core/Error.h"
 
 namespace huecast {

@@ -3,7 +3,6 @@
 
 #include "convert/ConvertRequest.h"
 #include "convert/FrameSink.h"
-#include "convert/YuvEncoder.h"
 
 #include <optional>
 
