@@ -277,6 +277,25 @@ job "convert: PNG to OpenEXR, --size" convert --input photo.png --size 20x15 --o
 job -i frames.raw "convert: stdin frames to OpenEXR" convert --stdin-float 16x8 --frames 2 \
     --src ACEScg --out-float out/deeper --progress-fd 3
 
+# Convert: what each frame's view gives its outputs and progress lines.
+job "convert: PQ light levels" convert --input "$seq" --out-yuv - --yuv-format yuv420p10le \
+    --display "Rec.2100-PQ - Display" --light-levels --progress-fd 3
+job "convert: HLG light levels, top-left chroma" convert --input "$seq" --out-yuv - \
+    --yuv-format p010le --display "Rec.2100-HLG - Display" --chroma-siting topleft \
+    --light-levels --progress-fd 3
+job "convert: preview, progress" convert --input "$seq" --precision preview --lut-size 17 \
+    --out-yuv - --progress-fd 3
+job "convert: tagged OpenEXR, preview" convert --input "$seq" --precision preview --out-float out \
+    --tag-exr --progress-fd 3
+job "convert: tagged OpenEXR, look file" convert --input "$seq" --out-float out --tag-exr \
+    --look-file grade.ccc --cccid warm
+both "convert: light levels of an SDR stream" convert --input "$seq" --out-yuv - \
+    --yuv-format yuv420p10le --light-levels --progress-fd 3
+both "convert: light levels of 8 bits" convert --input "$seq" --out-yuv - --light-levels \
+    --progress-fd 3
+both "convert: 10-bit, unknown view" convert --input "$seq" --out-yuv - --yuv-format p010le \
+    --view Nope
+
 # Convert: command-line errors.
 both "convert: nothing" convert
 both "convert: no output" convert --input photo.png

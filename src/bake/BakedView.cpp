@@ -2,8 +2,6 @@
 // applies.
 #include "bake/BakedView.h"
 
-#include "color/ColorDiagnosis.h"
-#include "color/ConvertDefaults.h"
 #include "core/JsonNumber.h"
 #include "core/JsonQuote.h"
 
@@ -18,15 +16,7 @@ std::string textOrNull(const std::string& value) {
 } // namespace
 
 BakedView resolveBakedView(const BakeRequest& request, const OCIO::ConstConfigRcPtr& config) {
-    BakedView view{.choice = resolveDisplayChoice(config, request.display, request.srcColorSpace),
-                   .source = request.srcColorSpace,
-                   .exact = nullptr};
-    try {
-        view.exact = buildColorProcessor(config, view.source, view.choice);
-    } catch (const OCIO::Exception&) {
-        rethrowColorFailure(config, view.source, view.choice);
-    }
-    return view;
+    return resolveSourceView(config, request.display, request.srcColorSpace);
 }
 
 std::string transformMember(const BakedView& view, const std::string& configName) {

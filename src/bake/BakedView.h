@@ -3,6 +3,7 @@
 
 #include "bake/BakeRequest.h"
 #include "color/MeasuredLut.h"
+#include "color/SourceView.h"
 
 #include <OpenColorIO/OpenColorIO.h>
 
@@ -12,11 +13,7 @@ namespace huecast {
 
 namespace OCIO = OCIO_NAMESPACE;
 
-struct BakedView {
-    DisplayChoice choice; // display and view resolved
-    std::string source;
-    OCIO::ConstCPUProcessorRcPtr exact;
-};
+using BakedView = SourceView;
 
 // Throws the ocio_error failure naming the part at fault when the transform cannot be built.
 BakedView resolveBakedView(const BakeRequest& request, const OCIO::ConstConfigRcPtr& config);

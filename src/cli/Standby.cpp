@@ -4,8 +4,8 @@
 #include "cli/Standby.h"
 
 #include "cli/ThreadPools.h"
-#include "color/ColorProcessor.h"
-#include "convert/ConvertDriver.h"
+#include "color/SourceView.h"
+#include "convert/ConvertRequest.h"
 #include "core/DescriptorLine.h"
 #include "core/Error.h"
 #include "core/JsonStringArray.h"
@@ -41,11 +41,8 @@ Readied readyForJob() {
     // cache hands the job this same processor for the same transform; any other transform is
     // built as in a cold run.
     try {
-        ConvertRequest acescg;
-        acescg.input.srcColorSpace = "ACEScg";
-        readied.processor =
-            buildColorProcessor(readied.config, "ACEScg", resolvedDisplay(acescg, readied.config));
-    } catch (const OCIO::Exception&) {
+        readied.processor = resolveSourceView(readied.config, defaults.display, "ACEScg").exact;
+    } catch (const Error&) {
         // a configuration without them: the job reports what it needs
     }
     return readied;

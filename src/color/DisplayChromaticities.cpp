@@ -1,6 +1,7 @@
 // A display's primaries by what its colour space says of itself, else by what it does.
 #include "color/DisplayChromaticities.h"
 
+#include "color/DisplayViewSpace.h"
 #include "color/MeasuredDisplay.h"
 #include "color/VideoSignal.h"
 
@@ -12,9 +13,7 @@ namespace huecast {
 
 std::optional<Chromaticities> displayChromaticities(const OCIO::ConstConfigRcPtr& config,
                                                     const char* display, const char* view) {
-    const std::string spaceName = config->getResolvedDisplayViewColorSpaceName(display, view);
-    if (spaceName.empty())
-        throw OCIO::Exception("The configuration has no such display and view.");
+    const std::string spaceName = displayViewSpace(config, display, view);
     const OCIO::ConstColorSpaceRcPtr space = config->getColorSpace(spaceName.c_str());
     if (!space)
         return std::nullopt;

@@ -2,6 +2,7 @@
 // maps to the name ffmpeg gives the same standard, where it has one.
 #include "color/VideoSignal.h"
 
+#include "color/DisplayViewSpace.h"
 #include "color/MeasuredDisplay.h"
 #include "color/Standards.h"
 
@@ -65,10 +66,7 @@ VideoSignal videoSignalOfInteropId(std::string_view interopId) {
 
 std::optional<VideoSignal> displayVideoSignal(const OCIO::ConstConfigRcPtr& config,
                                               const char* display, const char* view) {
-    // Aliases of the display and view resolve as the display/view transform resolves them.
-    const std::string spaceName = config->getResolvedDisplayViewColorSpaceName(display, view);
-    if (spaceName.empty())
-        throw OCIO::Exception("The configuration has no such display and view.");
+    const std::string spaceName = displayViewSpace(config, display, view);
     const OCIO::ConstColorSpaceRcPtr space = config->getColorSpace(spaceName.c_str());
     if (!space || space->isData() ||
         space->getReferenceSpaceType() != OCIO::REFERENCE_SPACE_DISPLAY)

@@ -7,11 +7,6 @@
 
 namespace huecast {
 
-// The display and view a run of this request shows through: those it names, the configuration's
-// defaults for what it leaves empty.
-DisplayChoice resolvedDisplay(const ConvertRequest& request,
-                              const OCIO_NAMESPACE::ConstConfigRcPtr& config);
-
 // Returns the exit status, 0: every failure is thrown.
 int runConvert(const ConvertRequest& request, const OCIO_NAMESPACE::ConstConfigRcPtr& config);
 

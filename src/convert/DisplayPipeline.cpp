@@ -1,9 +1,7 @@
 // Linear-light resize and the display transform, on row bands of the shared pool.
 #include "convert/DisplayPipeline.h"
 
-#include "color/ColorDiagnosis.h"
 #include "color/ColorProcessor.h"
-#include "color/ConvertDefaults.h"
 #include "convert/FrameColor.h"
 #include "core/Error.h"
 #include "core/RowBands.h"
@@ -66,34 +64,8 @@ void resizeInLinearLight(FloatFrame& frame, const FrameSize& size, const std::st
 
 } // namespace
 
-DisplayPipeline::DisplayPipeline(DisplayChoice choice, std::optional<FrameSize> outputSize,
-                                 OCIO::ConstConfigRcPtr config, std::optional<PreviewLut> preview)
-    : config_(std::move(config)), choice_(std::move(choice)), outputSize_(outputSize),
-      preview_(preview) {}
-
-FrameProcessor DisplayPipeline::processorFor(const std::string& sourceSpace) {
-    const std::lock_guard<std::mutex> lock(processorMutex_);
-    if (processor_.cpu && processorSpace_ == sourceSpace)
-        return processor_;
-    processor_ = {}; // the old processor goes before the new one is built
-    // A view left unnamed is the one the viewing rules give this source.
-    const DisplayChoice choice = resolveDisplayChoice(config_, choice_, sourceSpace);
-    try {
-        OCIO::ConstCPUProcessorRcPtr exact = buildColorProcessor(config_, sourceSpace, choice);
-        if (preview_) {
-            // The exact view is only sampled into the LUT; the frames never go through it.
-            MeasuredLut lut =
-                clfLut(config_, sourceSpace, exact, preview_->size, preview_->measure);
-            processor_ = {.cpu = std::move(lut.cpu), .lutError = lut.error};
-        } else {
-            processor_ = {.cpu = std::move(exact), .lutError = std::nullopt};
-        }
-    } catch (const OCIO::Exception&) {
-        rethrowColorFailure(config_, sourceSpace, choice);
-    }
-    processorSpace_ = sourceSpace;
-    return processor_;
-}
+DisplayPipeline::DisplayPipeline(FrameViews& views, std::optional<FrameSize> outputSize)
+    : views_(views), outputSize_(outputSize) {}
 
 FrameSize DisplayPipeline::outputSize(const FrameSize& frame) const {
     return outputSize_.value_or(frame);
@@ -104,12 +76,11 @@ uint64_t DisplayPipeline::applyBytes(const FrameSize& frame) const {
     return floatFrameBytes(frame) + (output != frame ? floatFrameBytes(output) : 0);
 }
 
-void DisplayPipeline::apply(FloatFrame& frame, const std::string& sourceSpace,
-                            const OCIO::ConstCPUProcessorRcPtr& processor) const {
+void DisplayPipeline::apply(FloatFrame& frame, const FrameView& view) const {
     const FrameSize frameSize{frame.spec().width, frame.spec().height};
     if (outputSize_ && frameSize != *outputSize_)
-        resizeInLinearLight(frame, *outputSize_, sourceSpace, config_, choice_.context);
-    applyInParallel(processor, frame);
+        resizeInLinearLight(frame, *outputSize_, view.source, views_.config(), views_.context());
+    applyInParallel(view.cpu, frame);
 }
 
 } // namespace huecast

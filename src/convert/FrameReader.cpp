@@ -75,7 +75,7 @@ ReadFrame FrameReader::read(std::unique_ptr<OpenedFrame> opened, bool alone) {
 
 ReadFrame FrameReader::readUnnamed(std::unique_ptr<OpenedFrame> opened, bool alone) {
     ReadFrame frame;
-    frame.processor = pipeline_.processorFor(opened->sourceSpace);
+    frame.view = pipeline_.viewFor(opened->sourceSpace);
     const Needs needs = needsOf(opened->size(), opened->readBytes());
     frame.convertedBytes = needs.converted;
     if (!budget_.couldFit(needs.peak))

@@ -19,14 +19,14 @@
 
 namespace huecast {
 
-// A frame whose pixels are read, with its processor and the memory it holds.
+// A frame whose pixels are read, with its view and the memory it holds.
 struct ReadFrame {
     MemoryBudget::Claim claim; // first: given back only after the pixels are freed
     std::unique_ptr<OpenedFrame> opened;
     FloatFrame pixels;
-    FrameProcessor processor;
-    uint64_t convertedBytes = 0; // what it holds once converted, with its output
-    bool read = false;           // false: it did not fit beside the frames in flight
+    std::shared_ptr<const FrameView> view; // what it is shown through
+    uint64_t convertedBytes = 0;           // what it holds once converted, with its output
+    bool read = false;                     // false: it did not fit beside the frames in flight
 
     // Past the pipeline the frame holds less: the rest goes back to the budget.
     void converted() { claim.shrinkTo(convertedBytes); }
@@ -63,7 +63,7 @@ private:
     };
     Needs needsOf(const FrameSize& size, uint64_t readBytes) const;
     void refuseIfNeverFits(const std::optional<FrameExtent>& known) const;
-    // Open, source space, processor, memory, pixels: the order in which a frame's failures are
+    // Open, source space, view, memory, pixels: the order in which a frame's failures are
     // found. A frame that does not fit beside the frames in flight is left unread, unless alone.
     ReadFrame read(std::unique_ptr<OpenedFrame> opened, bool alone);
     ReadFrame readUnnamed(std::unique_ptr<OpenedFrame> opened, bool alone);

@@ -2,8 +2,6 @@
 #include "convert/LightLevels.h"
 
 #include "color/Standards.h"
-#include "color/VideoSignal.h"
-#include "convert/ConvertRequest.h"
 #include "core/Error.h"
 #include "core/JsonNumber.h"
 #include "core/RowBands.h"
@@ -12,8 +10,6 @@
 #include <cmath>
 #include <map>
 #include <mutex>
-
-namespace OCIO = OCIO_NAMESPACE;
 
 namespace huecast {
 
@@ -35,24 +31,12 @@ double hundredths(double value) { return std::round(value * 100) / 100; }
 
 } // namespace
 
-HdrTransfer lightLevelTransfer(const ConvertOutput& output, const DisplayChoice& display,
-                               const OCIO::ConstConfigRcPtr& config) {
-    const Error refused = Error(failures::lightLevelsWithoutHdr).withOption("--light-levels");
-    if (!output.floatDirectory.empty() || output.yuvFormat == YuvFormat::yuv420p)
-        throw refused;
-    std::optional<VideoSignal> signal;
-    try {
-        signal = streamVideoSignal(config, display.display.c_str(), display.view.c_str(),
-                                   output.yuvFormat);
-    } catch (const OCIO::Exception&) {
-        // The sink reports the display and view at fault.
-        return HdrTransfer::pq;
-    }
+HdrTransfer lightLevelTransfer(const std::optional<VideoSignal>& signal) {
     if (signal && signal->transfer == "smpte2084")
         return HdrTransfer::pq;
     if (signal && signal->transfer == "arib-std-b67")
         return HdrTransfer::hlg;
-    throw refused;
+    throw Error(failures::lightLevelsWithoutHdr).withOption("--light-levels");
 }
 
 FrameLight measureFrameLight(const FloatFrame& frame, HdrTransfer transfer) {
@@ -83,7 +67,12 @@ FrameLight measureFrameLight(const FloatFrame& frame, HdrTransfer transfer) {
     return light;
 }
 
-std::string RunLight::add(const FrameLight& frame, bool last) {
+std::string LightLevelMembers::membersOf(const ConvertedFrame& frame, FramePlace place) {
+    return add(measureFrameLight(frame.pixels, lightLevelTransfer(frame.view.signal)),
+               place.last());
+}
+
+std::string LightLevelMembers::add(const FrameLight& frame, bool last) {
     maxContentLight_ = std::max(maxContentLight_, frame.maxLight);
     maxFrameAverage_ = std::max(maxFrameAverage_, frame.averageLight);
     std::string members = ",\"maxLightLevel\":" + jsonNumber(hundredths(frame.maxLight)) +

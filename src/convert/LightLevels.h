@@ -2,23 +2,20 @@
 // channel of each pixel, in cd/m².
 #pragma once
 
+#include "color/VideoSignal.h"
+#include "convert/ConvertedFrame.h"
 #include "input/FloatFrame.h"
 
-#include <OpenColorIO/OpenColorIO.h>
-
+#include <optional>
 #include <string>
 
 namespace huecast {
 
-struct ConvertOutput;
-struct DisplayChoice;
-
 enum class HdrTransfer { pq, hlg };
 
-// The transfer of the stream convert writes; throws bad_arguments when it is no 10-bit PQ or HLG
-// stream.
-HdrTransfer lightLevelTransfer(const ConvertOutput& output, const DisplayChoice& display,
-                               const OCIO_NAMESPACE::ConstConfigRcPtr& config);
+// The transfer of a 10-bit stream's signal (none for any other output); throws bad_arguments when
+// it is no PQ or HLG stream.
+HdrTransfer lightLevelTransfer(const std::optional<VideoSignal>& signal);
 
 struct FrameLight {
     double maxLight = 0;     // the brightest pixel's brightest channel
@@ -29,10 +26,12 @@ struct FrameLight {
 // transfer (HLG on a 1000 cd/m² display).
 FrameLight measureFrameLight(const FloatFrame& frame, HdrTransfer transfer);
 
-// MaxCLL and MaxFALL of the frames so far, and the progress line's members for each frame.
-class RunLight {
+// Each frame's light, measured by the transfer of the view it was shown through, and MaxCLL and
+// MaxFALL of the frames so far: the run's figures go on its last line.
+class LightLevelMembers : public ProgressMembers {
 public:
-    // The members for this frame; the run's figures too on its last frame.
+    std::string membersOf(const ConvertedFrame& frame, FramePlace place) override;
+    // The members of a frame of this light.
     std::string add(const FrameLight& frame, bool last);
 
 private:

@@ -1,7 +1,7 @@
 // The convert command run as a child: pixels against OpenColorIO, YUV against the encoder,
 // looks against the library's Python bindings (tests/support/config_reader.py), progress lines,
 // failures mid-run and a real video tool on both ends of the pipes.
-#include "convert/YuvEncoder.h"
+#include "convert/YuvPlanes.h"
 
 #include "Blackbox.h"
 #include "ConfigReader.h"
@@ -118,7 +118,8 @@ float largestDifference(const Pixels& a, const Pixels& b) {
 
 std::string yuvOf(const Pixels& pixels, int32_t frameNumber, bool dither = true) {
     const std::vector<uint8_t> bytes =
-        encodeYuvFrame(pixels.rgb.data(), pixels.width, pixels.height, frameNumber, dither);
+        encodeEightBitPlanes({pixels.rgb.data(), pixels.width, pixels.height},
+                             dither ? std::optional(frameNumber) : std::nullopt);
     return {bytes.begin(), bytes.end()};
 }
 

@@ -307,5 +307,71 @@ TEST_F(Hdr10Recipe, CarriesEveryTagAndDecodesToHuecastsCodes) {
     EXPECT_TRUE(decoded == codes.out) << "the lossless movie does not decode to huecast's codes";
 }
 
+// Without --src each frame is shown through the view its own source gets from the viewing rules;
+// its 10-bit codes and its light levels follow that view, as a run of that frame alone with its
+// source named gives them. Before, they followed the display's default view: frame 1 (scene
+// linear, shown through HLG or Narrow) was measured as PQ and encoded with BT.2020's matrix.
+TEST(MixedSources, EachFramesStreamAndLightFollowItsOwnView) {
+    const TempDir dir;
+    const std::string sources[] = {"lin", "vid"};
+    for (int frame = 1; frame <= 2; ++frame) {
+        OIIO::ImageSpec spec = test::rgbSpec(6, 4, OIIO::TypeDesc::FLOAT);
+        spec.attribute("colorInteropID", sources[frame - 1]);
+        test::writeImage((dir / ("shot." + std::to_string(frame) + ".exr")).string(), spec,
+                         [](int x, int y, int c) {
+                             return 0.02f + 0.3f * static_cast<float>((x * 3 + y * 5 + c * 7) % 11);
+                         });
+    }
+    const std::string byViews = test::fixturePath("by-source.ocio");
+    const auto run = [&](const std::string& display, std::vector<std::string> extra) {
+        std::vector<std::string> args{"convert",
+                                      "--input",
+                                      (dir / "shot.%d.exr").string(),
+                                      "--config",
+                                      byViews,
+                                      "--display",
+                                      display,
+                                      "--out-yuv",
+                                      "-",
+                                      "--yuv-format",
+                                      "yuv420p10le",
+                                      "--progress-fd",
+                                      "3"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        test::ProcessOptions options;
+        options.extraPipe = true;
+        const test::ProcessResult result = test::runHuecast(args, options);
+        test::expectSuccess(result, test::commandText(args));
+        return result;
+    };
+    const auto alone = [&](const std::string& display, int frame, std::vector<std::string> extra) {
+        const std::string number = std::to_string(frame);
+        extra.insert(extra.end(),
+                     {"--src", sources[frame - 1], "--first", number, "--last", number});
+        return run(display, extra);
+    };
+
+    // Monitor's views differ in primaries: the matrix shows in every chroma code.
+    const test::ProcessResult mixed = run("Monitor", {});
+    EXPECT_EQ(mixed.out, alone("Monitor", 1, {}).out + alone("Monitor", 2, {}).out);
+    ASSERT_NE(alone("Monitor", 1, {}).out, alone("Monitor", 1, {"--view", "Wide"}).out);
+
+    // TV's views are PQ and HLG: each frame's light is decoded by its own view's transfer (HLG
+    // codes decoded as PQ give other figures).
+    const std::vector<std::string> light{"--light-levels"};
+    const std::vector<json> lines = progressLines(run("TV", light).extra);
+    ASSERT_EQ(lines.size(), 2u);
+    for (int frame = 1; frame <= 2; ++frame) {
+        SCOPED_TRACE(frame);
+        const std::vector<json> own = progressLines(alone("TV", frame, light).extra);
+        ASSERT_EQ(own.size(), 1u);
+        for (const char* member : {"maxLightLevel", "averageLightLevel"})
+            EXPECT_EQ(lines[static_cast<size_t>(frame - 1)].at(member), own[0].at(member))
+                << member;
+    }
+    EXPECT_EQ(lines[1].at("maxCLL"),
+              std::max(lines[0].at("maxLightLevel"), lines[1].at("maxLightLevel")));
+}
+
 } // namespace
 } // namespace huecast

@@ -1,8 +1,8 @@
 // What a spare readies before its job.
 #include "cli/Standby.h"
 
-#include "color/ColorProcessor.h"
-#include "convert/ConvertDriver.h"
+#include "color/SourceView.h"
+#include "convert/ConvertRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,10 @@ TEST(Standby, ReadiesTheProcessorOfConvertsDefaultRequest) {
     ASSERT_TRUE(readied.config) << readied.configName << " did not load";
     EXPECT_EQ(readied.configName, ConvertRequest().config);
     ASSERT_TRUE(readied.processor) << "no processor readied";
-    const DisplayChoice display = resolvedDisplay(ConvertRequest(), readied.config);
-    EXPECT_FALSE(display.display.empty());
-    EXPECT_FALSE(display.view.empty());
-    EXPECT_EQ(buildColorProcessor(readied.config, "ACEScg", display), readied.processor);
+    const SourceView view = resolveSourceView(readied.config, ConvertRequest().display, "ACEScg");
+    EXPECT_FALSE(view.choice.display.empty());
+    EXPECT_FALSE(view.choice.view.empty());
+    EXPECT_EQ(view.exact, readied.processor);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 // The display processor against OpenColorIO's own, applied in parallel as convert applies it.
 #include "color/ColorProcessor.h"
-#include "convert/DisplayPipeline.h"
 #include "convert/FrameColor.h"
 
 #include "Fixtures.h"
@@ -197,29 +196,6 @@ TEST_F(ColorProcessorTest, UnknownNamesAndLooksThrowOpenColorIOExceptions) {
         EXPECT_THROW(build(c.source, c.look, c.cccid, c.display, c.view), OCIO::Exception)
             << c.what;
     EXPECT_NO_THROW(build("ACEScg", ccc, "a"));
-}
-
-TEST_F(ColorProcessorTest, DisplayPipelineKeepsTheProcessorUntilTheSourceChanges) {
-    // Without the cache every build yields a new processor object, so rebuilds show.
-    const OCIO::ConfigRcPtr uncached = config->createEditableCopy();
-    uncached->setProcessorCacheFlags(OCIO::PROCESSOR_CACHE_OFF);
-    DisplayPipeline pipeline({defaultDisplay, defaultView, "", "", "", {}}, std::nullopt, uncached);
-
-    const OCIO::ConstCPUProcessorRcPtr first = pipeline.processorFor("ACEScg").cpu;
-    ASSERT_TRUE(first);
-    EXPECT_EQ(pipeline.processorFor("ACEScg").cpu, first);
-
-    const OCIO::ConstCPUProcessorRcPtr second = pipeline.processorFor("ACES2065-1").cpu;
-    EXPECT_NE(second, first);
-    const std::array<float, 3> pixel{0.3f, 0.2f, 0.1f};
-    expectNear(apply(second, pixel), viewOf("ACES2065-1", pixel), 1e-6f);
-    // A frame still in flight keeps its processor after the next source space.
-    expectNear(apply(first, pixel), viewOf("ACEScg", pixel), 1e-6f);
-
-    const OCIO::ConstCPUProcessorRcPtr third = pipeline.processorFor("ACEScg").cpu;
-    EXPECT_NE(third, second);
-    EXPECT_NE(third, first);
-    expectNear(apply(third, pixel), viewOf("ACEScg", pixel), 1e-6f);
 }
 
 } // namespace

@@ -112,15 +112,21 @@ private:
 // Writing holds nothing beside the converted frame.
 class FreeSink : public FrameSink {
 public:
-    void write(const FloatFrame&, int32_t, const std::string&, const std::string&) override {}
+    void write(const ConvertedFrame&) override {}
     uint64_t writeBytes(const FrameSize&) const override { return 0; }
 };
 
+ConvertRequest rawView() {
+    ConvertRequest request;
+    request.display.display = "sRGB";
+    request.display.view = "Raw";
+    return request;
+}
+
 struct Reading {
     Reading(uint64_t allowance, size_t frames, std::optional<FrameExtent> known = std::nullopt)
-        : config(OCIO::Config::CreateRaw()),
-          pipeline(DisplayChoice{"sRGB", "Raw", {}, {}, {}, {}}, std::nullopt, config),
-          reader(pipeline, sink, allowance, known, [&] {
+        : config(OCIO::Config::CreateRaw()), views(rawView(), config),
+          pipeline(views, std::nullopt), reader(pipeline, sink, allowance, known, [&] {
               sourceOpened = true;
               return std::make_unique<FakeSource>(ledger, frames);
           }) {}
@@ -128,6 +134,7 @@ struct Reading {
     Ledger ledger;
     bool sourceOpened = false;
     OCIO::ConstConfigRcPtr config;
+    FrameViews views;
     DisplayPipeline pipeline;
     FreeSink sink;
     FrameReader reader; // last: its reader thread goes first
