@@ -7,7 +7,8 @@
 # Usage: bench/same-bytes.sh [OLD-COMMIT]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-ROOT=${HUECAST_ROOT:-/opt/huecast-root}
+source scripts/lib/root.sh
+ROOT=$HUECAST_ROOT
 old=$(git rev-parse --verify "${1:-HEAD~1}^{commit}")
 ./scripts/build-root.sh
 

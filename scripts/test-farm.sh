@@ -10,7 +10,7 @@ here=$(CDPATH='' cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib/root-guard.sh"
 source "$here/lib/exr-dates.sh"
 source "$here/lib/build.sh"
-HUECAST_ROOT=$(canonical_root "${HUECAST_ROOT:-/opt/huecast-root}") || exit 1
+HUECAST_ROOT=$(canonical_root "$HUECAST_ROOT") || exit 1
 export HUECAST_ROOT
 cd "$here/.."
 export PATH=$PATH:/usr/sbin:/sbin
