@@ -2,6 +2,8 @@
 // and their gamut, and the forms encoders take it in.
 #include "color/MasteringDisplay.h"
 
+#include "StudioConfig.h"
+
 #include <gtest/gtest.h>
 
 #include <OpenColorIO/OpenColorIO.h>
@@ -21,9 +23,7 @@ const StandardPrimaries& primariesOf(std::string_view interopWord) {
 }
 
 TEST(MasteringDisplay, HdrViewsMeasureAsTheirNamesSay) {
-    OCIO::SetLoggingLevel(OCIO::LOGGING_LEVEL_NONE);
-    const OCIO::ConstConfigRcPtr config =
-        OCIO::Config::CreateFromFile("ocio://studio-config-latest");
+    const OCIO::ConstConfigRcPtr& config = test::studioConfig();
     const struct {
         const char* display;
         const char* view;

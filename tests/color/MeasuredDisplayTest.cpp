@@ -3,6 +3,8 @@
 #include "color/MeasuredDisplay.h"
 #include "color/VideoSignal.h"
 
+#include "StudioConfig.h"
+
 #include <gtest/gtest.h>
 
 #include <OpenColorIO/OpenColorIO.h>
@@ -16,9 +18,7 @@ namespace huecast {
 namespace {
 
 TEST(MeasuredDisplay, StudioDisplaysMeasureAsTheirInteropIds) {
-    OCIO::SetLoggingLevel(OCIO::LOGGING_LEVEL_NONE);
-    const OCIO::ConstConfigRcPtr config =
-        OCIO::Config::CreateFromFile("ocio://studio-config-latest");
+    const OCIO::ConstConfigRcPtr& config = test::studioConfig();
     int measured = 0;
     for (int i = 0;
          i < config->getNumColorSpaces(OCIO::SEARCH_REFERENCE_SPACE_DISPLAY, OCIO::COLORSPACE_ALL);

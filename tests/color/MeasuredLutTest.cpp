@@ -3,6 +3,8 @@
 
 #include "ExpectError.h"
 
+#include "StudioConfig.h"
+
 #include <gtest/gtest.h>
 
 #include <OpenColorIO/OpenColorIO.h>
@@ -22,9 +24,7 @@ TEST(MeasuredLut, LutSizesFromTwoTo129) {
 
 // A finer lattice follows the view more closely; an unmeasured LUT carries no error.
 TEST(MeasuredLut, ErrorShrinksAsTheLatticeGrows) {
-    OCIO::SetLoggingLevel(OCIO::LOGGING_LEVEL_NONE);
-    const OCIO::ConstConfigRcPtr config =
-        OCIO::Config::CreateFromFile("ocio://studio-config-latest");
+    const OCIO::ConstConfigRcPtr& config = test::studioConfig();
     const OCIO::ConstCPUProcessorRcPtr exact =
         config
             ->getProcessor("ACEScg", "Rec.1886 Rec.709 - Display",

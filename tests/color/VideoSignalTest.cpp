@@ -2,6 +2,8 @@
 // configuration's displays, whose ids the configuration's authors declared.
 #include "color/VideoSignal.h"
 
+#include "StudioConfig.h"
+
 #include <gtest/gtest.h>
 
 #include <OpenColorIO/OpenColorIO.h>
@@ -55,15 +57,8 @@ TEST(VideoSignal, InteropIdsNameFfmpegsStandards) {
 
 class StudioDisplays : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        OCIO::SetLoggingLevel(OCIO::LOGGING_LEVEL_NONE);
-        config = OCIO::Config::CreateFromFile("ocio://studio-config-latest");
-    }
-    static void TearDownTestSuite() { config.reset(); }
-    static OCIO::ConstConfigRcPtr config;
+    const OCIO::ConstConfigRcPtr& config = test::studioConfig();
 };
-
-OCIO::ConstConfigRcPtr StudioDisplays::config;
 
 // The 10-bit stream carries the display's own signal; the 8-bit one is always BT.709-encoded;
 // a display no video stream carries (extended-range EDR) has no 10-bit stream at all, and a

@@ -2,6 +2,8 @@
 // library's transforms of the LUT put every node's input on that node.
 #include "color/ViewLut.h"
 
+#include "StudioConfig.h"
+
 #include <gtest/gtest.h>
 
 #include <OpenColorIO/OpenColorIO.h>
@@ -15,14 +17,10 @@ namespace {
 
 class ViewLutTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        OCIO::SetLoggingLevel(OCIO::LOGGING_LEVEL_NONE);
-        config = OCIO::Config::CreateFromFile("ocio://studio-config-latest");
-    }
-    static void TearDownTestSuite() { config.reset(); }
+    const OCIO::ConstConfigRcPtr& config = test::studioConfig();
 
     // The library's own display/view processor.
-    static OCIO::ConstCPUProcessorRcPtr view(const char* source) {
+    OCIO::ConstCPUProcessorRcPtr view(const char* source) const {
         return config
             ->getProcessor(source, "Rec.1886 Rec.709 - Display",
                            "ACES 2.0 - SDR 100 nits (Rec.709)", OCIO::TRANSFORM_DIR_FORWARD)
@@ -45,11 +43,7 @@ protected:
             distance = std::fmax(distance, std::fabs(x[c] - y[c]));
         return distance;
     }
-
-    static OCIO::ConstConfigRcPtr config;
 };
-
-OCIO::ConstConfigRcPtr ViewLutTest::config;
 
 TEST_F(ViewLutTest, EveryShaperMapsItsRangeOntoTheLatticeAndBack) {
     LutShaper log2{.kind = ShaperKind::log2, .min = 0, .max = 64, .offset = 1.0 / 128, .table = {}};
