@@ -1,14 +1,19 @@
 // A display's video signal in ffmpeg's names: from its colour interop id, and from the studio
 // configuration's displays, whose ids the configuration's authors declared.
 #include "color/VideoSignal.h"
+#include "color/Standards.h"
 
+#include "RunProcess.h"
 #include "StudioConfig.h"
 
 #include <gtest/gtest.h>
 
 #include <OpenColorIO/OpenColorIO.h>
 
+#include <map>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace OCIO = OCIO_NAMESPACE;
@@ -53,6 +58,44 @@ TEST(VideoSignal, InteropIdsNameFfmpegsStandards) {
     }
     EXPECT_EQ(interopPrimaries("ocio:srgb_p3d65_display"), "p3d65");
     EXPECT_EQ(interopPrimaries("srgb_display"), "");
+}
+
+// The named values of each of ffmpeg's codec options, as `ffmpeg -h full` lists them: an option
+// line ("  -color_trc ...") followed by one indented line per value.
+std::map<std::string, std::set<std::string>> ffmpegNamedValues() {
+    const test::ProcessResult run = test::runProgram({"ffmpeg", "-hide_banner", "-h", "full"});
+    std::map<std::string, std::set<std::string>> values;
+    std::istringstream lines(run.out);
+    std::string option;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("  -"))
+            option = line.substr(2, line.find(' ', 2) - 2);
+        else if (line.starts_with("     ") && !option.empty())
+            values[option].insert(line.substr(5, line.find(' ', 5) - 5));
+        else
+            option.clear();
+    }
+    return values;
+}
+
+// Every name huecast tags a stream with is one ffmpeg's encoders take for that tag.
+TEST(VideoSignal, EveryNameIsFfmpegs) {
+    const std::map<std::string, std::set<std::string>> ffmpeg = ffmpegNamedValues();
+    ASSERT_TRUE(ffmpeg.contains("-color_trc")) << "ffmpeg lists no -color_trc values";
+    for (const StandardPrimaries& standard : standardPrimaries())
+        if (!standard.name.empty()) {
+            EXPECT_TRUE(ffmpeg.at("-color_primaries").contains(std::string(standard.name)))
+                << standard.name;
+        }
+    for (const StandardTransfer& standard : standardTransfers())
+        if (!standard.name.empty()) {
+            EXPECT_TRUE(ffmpeg.at("-color_trc").contains(std::string(standard.name)))
+                << standard.name;
+        }
+    for (const YuvMatrix matrix : {YuvMatrix::bt709, YuvMatrix::bt2020nc})
+        EXPECT_TRUE(ffmpeg.at("-colorspace").contains(std::string(matrixName(matrix))));
+    EXPECT_TRUE(ffmpeg.at("-color_range").contains(videoSignalOfInteropId("").range));
+    EXPECT_TRUE(ffmpeg.at("-chroma_sample_location").contains(std::string(chromaLocation)));
 }
 
 class StudioDisplays : public testing::Test {
