@@ -19,7 +19,6 @@
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
