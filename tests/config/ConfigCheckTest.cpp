@@ -19,7 +19,7 @@ namespace OCIO = OCIO_NAMESPACE;
 namespace huecast {
 namespace {
 
-// kind, name and display of each problem, and whether its message names the missing file.
+// Kind, name and display of each problem, one a line.
 std::vector<std::string> described(const std::vector<ConfigProblem>& problems) {
     std::vector<std::string> lines;
     for (const ConfigProblem& problem : problems)

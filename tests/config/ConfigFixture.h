@@ -1,6 +1,7 @@
 // A small configuration for the config layer's tests: menus in an order of their own (active
-// lists that reorder what is declared, inactive items), and one broken item of every kind, each
-// naming a file of its own that is not there.
+// lists that reorder what is declared, inactive items), and a broken view, colour space, look and
+// named transform, each naming a file that is not there, besides a colour space whose file's
+// directory is a context variable.
 #pragma once
 
 namespace huecast::test {
