@@ -5,7 +5,8 @@
 # Usage: bench/compare.sh [OLD-COMMIT] [FRAMES-1080P] [FRAMES-4K]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-ROOT=${HUECAST_ROOT:-/opt/huecast-root}
+source scripts/lib/root.sh
+ROOT=$HUECAST_ROOT
 source scripts/lib/build.sh
 old=$(git rev-parse --verify "${1:-HEAD~1}^{commit}")
 ./scripts/build-root.sh

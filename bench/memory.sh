@@ -8,7 +8,8 @@
 # Usage: bench/memory.sh [OLD-COMMIT] [LIMIT-MIB] [ROUNDS]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-ROOT=${HUECAST_ROOT:-/opt/huecast-root}
+source scripts/lib/root.sh
+ROOT=$HUECAST_ROOT
 source scripts/lib/build.sh
 old=$(git rev-parse --verify "${1:-HEAD~1}^{commit}")
 limit=${2:-224} rounds=${3:-3}

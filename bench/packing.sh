@@ -8,7 +8,8 @@
 #        (defaults: 24, the number of CPUs, none, 3; each figure is the median of ROUNDS)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-ROOT=${HUECAST_ROOT:-/opt/huecast-root}
+source scripts/lib/root.sh
+ROOT=$HUECAST_ROOT
 source scripts/lib/build.sh
 ./scripts/build-root.sh
 old=""

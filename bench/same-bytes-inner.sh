@@ -61,11 +61,14 @@ find . -type f -print0 | sort -z | xargs -0 sha256sum >"$work/fixtures.sum"
 count=0 differing=0
 
 # run_one BINARY DIR STDIN WORD...: one run, with descriptor 3 open for progress and 9 closed;
-# everything it writes is kept in DIR, the out/ directory it may write included.
+# everything it writes is kept in DIR, the out/ directory it may write included, which is made
+# beforehand when make_out is set.
+make_out=""
 run_one() {
     local binary=$1 dir=$2 input=$3 status=0
     shift 3
     mkdir -p "$dir/files"
+    [[ -z $make_out ]] || mkdir out
     "$binary" "$@" <"$input" >"$dir/stdout" 2>"$dir/stderr" 3>"$dir/progress" 9>&- || status=$?
     echo "$status" >"$dir/status"
     if [[ -e out ]]; then
@@ -125,13 +128,19 @@ summary() {
         "$(wc -l <"$dir/progress")" "$files"
 }
 
-# job [-i STDIN] NAME WORD...: huecast WORDS with each binary, standard input from STDIN (default:
-# none); prints whether the two runs wrote the same bytes, and where they did not.
+# job [-i STDIN] [-o] NAME WORD...: huecast WORDS with each binary, standard input from STDIN
+# (default: none), into an out/ directory that exists before the run with -o; prints whether the
+# two runs wrote the same bytes, and where they did not.
 job() {
     local input=/dev/null
     if [[ $1 == -i ]]; then
         input=$2
         shift 2
+    fi
+    make_out=""
+    if [[ $1 == -o ]]; then
+        make_out=1
+        shift
     fi
     local name=$1 what=() part files
     shift
@@ -356,6 +365,50 @@ both "convert: missing configuration" convert --input "$seq" --config missing.oc
 job -i short.raw "convert: stdin stream ends early, progress" convert --stdin-float 16x8 --frames 2 \
     --src ACEScg --out-yuv - --progress-fd 3 --error-detail
 
+# Bake: shader lines, LUT files and their measured error.
+job "bake: GLSL 4.0 shader" bake --src ACEScg --shader glsl-4.0
+job "bake: GLSL 1.2 shader, --function-name" bake --src ACEScg --shader glsl-1.2 \
+    --function-name preview_view
+job "bake: GLSL ES 3.0 shader, look file, display, view" bake --src ACEScg --shader glsl-es-3.0 \
+    --look-file grade.ccc --cccid warm --display "sRGB - Display" --view "$studio_view"
+job "bake: HLSL shader, --look" bake --src ACEScg --shader hlsl-dx11 \
+    --look "ACES 1.3 Reference Gamut Compression"
+job "bake: Metal shader, PQ display" bake --src ACEScg --shader msl-2.0 \
+    --display "Rec.2100-PQ - Display"
+job "bake: OSL shader, sRGB source" bake --src "sRGB Encoded Rec.709 (sRGB)" --shader osl-1
+job "bake: single-texture shader, --lut-size" bake --src ACEScg --shader glsl-4.0 --lut-size 17
+job -o "bake: CLF file" bake --src ACEScg --lut clf --out-lut out/view.clf --lut-size 17
+job -o "bake: cube file, log source" bake --src ACEScct --lut cube --out-lut out/view.cube \
+    --lut-size 17
+job -o "bake: cube file, default size" bake --src ACEScg --lut cube --out-lut out/view.cube
+job -o "bake: CLF file, un-tone-mapped view" bake --src "Linear Rec.709 (sRGB)" \
+    --view Un-tone-mapped --lut clf --out-lut out/view.clf --lut-size 9
+
+# Bake: errors.
+both "bake: nothing" bake
+both "bake: no form" bake --src ACEScg
+both "bake: two forms" bake --src ACEScg --shader glsl-4.0 --lut clf --out-lut out/view.clf
+both "bake: no source" bake --shader glsl-4.0
+both "bake: unknown language" bake --src ACEScg --shader glsl-9
+both "bake: unknown LUT format" bake --src ACEScg --lut 3dl --out-lut out/view.3dl
+both "bake: --lut without --out-lut" bake --src ACEScg --lut clf
+both "bake: --out-lut without --lut" bake --src ACEScg --shader glsl-4.0 --out-lut out/view.clf
+both "bake: --function-name without --shader" bake --src ACEScg --lut clf \
+    --out-lut out/view.clf --function-name f
+both "bake: not a function name" bake --src ACEScg --shader glsl-4.0 --function-name 2view
+both "bake: --lut-size too small" bake --src ACEScg --lut cube --out-lut out/view.cube \
+    --lut-size 1
+both "bake: --lut-size too large" bake --src ACEScg --shader glsl-4.0 --lut-size 130
+both "bake: --cccid without --look-file" bake --src ACEScg --shader glsl-4.0 --cccid warm
+both "bake: convert option" bake --src ACEScg --shader glsl-4.0 --input photo.png
+both "bake: unknown colour space" bake --src Nope --shader glsl-4.0
+both "bake: unknown view" bake --src ACEScg --shader glsl-4.0 --view Nope
+both "bake: missing look file" bake --src ACEScg --shader glsl-4.0 --look-file missing.ccc
+both "bake: missing configuration" bake --src ACEScg --shader glsl-4.0 --config missing.ocio
+both "bake: LUT into a missing directory" bake --src ACEScg --lut clf --out-lut out/none/view.clf
+job -o "bake: LUT over a directory, detail" bake --src ACEScg --lut cube --out-lut out \
+    --error-detail
+
 # Jobs through a spare.
 spare "probe: sequence, detail" probe "$seq" --json --detail
 spare "config: --colorspace" config --json --colorspace ACEScg
@@ -363,6 +416,7 @@ spare -i frames.raw "convert: stdin frames to YUV, progress" convert --stdin-flo
     --src ACEScg --out-yuv - --progress-fd 3
 spare "convert: sequence to OpenEXR" convert --input "$seq" --out-float out --size 32x18
 spare "convert: unknown view, detail" convert --input "$seq" --view Nope --out-yuv - --error-detail
+spare "bake: GLSL 4.0 shader" bake --src ACEScg --shader glsl-4.0
 job -i not-json.txt "spare: a line that is not a JSON array" --standby
 job "spare: standard input closed before a line" --standby
 

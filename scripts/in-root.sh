@@ -3,8 +3,9 @@
 # path, so build trees and test paths read the same inside and outside.
 set -euo pipefail
 
-ROOT=${HUECAST_ROOT:-/opt/huecast-root}
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$repo/scripts/lib/root.sh"
+ROOT=$HUECAST_ROOT
 
 # A private mount namespace: the mounts vanish with the command.
 # shellcheck disable=SC2016 # the script is expanded by the inner shell, not this one

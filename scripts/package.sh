@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-ROOT=${HUECAST_ROOT:-/opt/huecast-root}
+source scripts/lib/root.sh
+ROOT=$HUECAST_ROOT
 ./scripts/build-root.sh
 ./scripts/in-root.sh bash scripts/lib/make-bundle.sh "$ROOT" "$(git log -1 --format=%ct 2>/dev/null || echo 0)"

@@ -10,7 +10,7 @@ here=$(CDPATH='' cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib/root-guard.sh"
 source "$here/lib/exr-dates.sh"
 source "$here/lib/build.sh"
-HUECAST_ROOT=$(canonical_root "${HUECAST_ROOT:-/opt/huecast-root}") || exit 1
+HUECAST_ROOT=$(canonical_root "$HUECAST_ROOT") || exit 1
 export HUECAST_ROOT
 cd "$here/.."
 export PATH=$PATH:/usr/sbin:/sbin
@@ -90,14 +90,19 @@ say "bundle $version unpacked, $((last - first + 1)) frames made"
 
 # The cluster: this machine as its only node, every CPU a unit of allocation (so a task given
 # one CPU gets exactly one, hyperthreads or not), each task bound to its CPUs by an affinity
-# mask, processes tracked without cgroups, and every file of it below $cluster.
-mkdir -p "$cluster"/{etc,run,key,state,spool,log}
+# mask, processes tracked without cgroups, and its files below $cluster, but for the runtime
+# files. Those (MUNGE's socket and seed, the pid files, slurmd's spool with its step sockets) go
+# into a directory of their own below /tmp, made here and removed on exit: MUNGE refuses a
+# socket below a directory that not everyone may enter, as a checkout in a private home or
+# temporary directory is, and socket paths must be short.
+mkdir -p "$cluster"/{etc,key,state,log}
+runtime=$(mktemp -d /tmp/huecast-farm.XXXXXX)
+trap 'rm -rf -- "$runtime"' EXIT
 # The node's memory in MiB, under what slurmd finds, so that a job's --mem is checked against it.
 node_memory=$(($(awk '/^MemTotal:/ { print $2 }' /proc/meminfo) * 9 / 10 / 1024))
-chmod 755 "$cluster/run"   # MUNGE's socket directory must be searchable by all
+chmod 755 "$runtime"   # MUNGE's socket directory must be searchable by all
+mkdir "$runtime/spool"
 chmod 700 "$cluster/key"
-# Socket paths are short (108 bytes); slurmd's step sockets live below its spool directory.
-((${#cluster} <= 70)) || fail "the repository's path is too long for the cluster's sockets: $cluster"
 dd if=/dev/urandom of="$cluster/key/munge.key" bs=1024 count=1 status=none
 chmod 400 "$cluster/key/munge.key"
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
@@ -117,11 +122,11 @@ SlurmUser=root
 SlurmdUser=root
 AuthType=auth/munge
 CredType=cred/munge
-AuthInfo=socket=$cluster/run/munge.socket
+AuthInfo=socket=$runtime/munge.socket
 StateSaveLocation=$cluster/state
-SlurmdSpoolDir=$cluster/spool
-SlurmctldPidFile=$cluster/run/slurmctld.pid
-SlurmdPidFile=$cluster/run/slurmd.pid
+SlurmdSpoolDir=$runtime/spool
+SlurmctldPidFile=$runtime/slurmctld.pid
+SlurmdPidFile=$runtime/slurmd.pid
 SlurmctldLogFile=$cluster/log/slurmctld.log
 SlurmdLogFile=$cluster/log/slurmd.log
 SelectType=select/cons_tres
@@ -159,13 +164,14 @@ stop_cluster() {
         done
         kill -KILL "$pid" 2>/dev/null || true
     done
+    rm -rf -- "$runtime"
 }
 trap stop_cluster EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-munged -F --key-file="$cluster/key/munge.key" --socket="$cluster/run/munge.socket" \
-    --pid-file="$cluster/run/munged.pid" --seed-file="$cluster/key/munged.seed" \
+munged -F --key-file="$cluster/key/munge.key" --socket="$runtime/munge.socket" \
+    --pid-file="$runtime/munged.pid" --seed-file="$runtime/munged.seed" \
     --log-file="$cluster/log/munged.log" </dev/null >"$cluster/log/munged.out" 2>&1 &
 munged_pid=$!
 
@@ -179,7 +185,7 @@ wait_until() {
         sleep 0.1
     done
 }
-wait_until 20 "MUNGE starts" test -S "$cluster/run/munge.socket"
+wait_until 20 "MUNGE starts" test -S "$runtime/munge.socket"
 slurmctld -D -f "$SLURM_CONF" </dev/null >"$cluster/log/slurmctld.out" 2>&1 &
 slurmctld_pid=$!
 slurmd -D -f "$SLURM_CONF" -N "$node" </dev/null >"$cluster/log/slurmd.out" 2>&1 &

@@ -8,11 +8,12 @@ set -euo pipefail
 here=$(CDPATH='' cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib/apt-mirror.sh"
 source "$here/lib/root-guard.sh"
+source "$here/lib/root.sh"
 
 # The roots are made absolute where the caller stands; every other path below is absolute or
 # relative to the repository, whatever directory this starts in.
 CLEAN=$(canonical_root "${HUECAST_CLEAN_ROOT:-/opt/huecast-clean-root}") || exit 1
-HUECAST_ROOT=$(canonical_root "${HUECAST_ROOT:-/opt/huecast-root}") || exit 1
+HUECAST_ROOT=$(canonical_root "$HUECAST_ROOT") || exit 1
 export HUECAST_ROOT
 cd "$here/.."
 in_lib_root() { ./scripts/in-root.sh "$@"; }

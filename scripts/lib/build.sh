@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # Sourced by every script that builds huecast: one way to configure and build a tree, with Ninja,
-# linked to run from the library root (HUECAST_ROOT, default /opt/huecast-root), so that a build
+# linked to run from the library root (scripts/lib/root.sh), so that a build
 # tree is never configured against one root and built inside another.
+source "$(dirname "${BASH_SOURCE[0]}")/root.sh"
 
 # cmake_build [-q] [-s SOURCE] DIR [TARGET...] [-- CMAKE-OPTION...]: configures DIR from SOURCE
 # (default: the current directory) and builds the TARGETs (default: all). Configuring is always
@@ -23,7 +24,7 @@ cmake_build() {
         shift
     done
     [[ $# -gt 0 ]] && shift
-    cmake -S "$source" -B "$dir" -G Ninja -DHUECAST_ROOT="${HUECAST_ROOT:-/opt/huecast-root}" \
+    cmake -S "$source" -B "$dir" -G Ninja -DHUECAST_ROOT="$HUECAST_ROOT" \
         "$@" >/dev/null || return
     if [[ -n "$quiet" ]]; then
         cmake --build "$dir" "${targets[@]}" >/dev/null
@@ -37,7 +38,7 @@ cmake_build() {
 build_in_root() {
     local lib
     lib=$(CDPATH='' cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
-    local root=${HUECAST_ROOT:-/opt/huecast-root}
+    local root=$HUECAST_ROOT
     HUECAST_ROOT=$root "$lib/../in-root.sh" env HUECAST_ROOT="$root" \
         bash -c 'source scripts/lib/build.sh && cmake_build "$@"' build "$@"
 }

@@ -61,7 +61,8 @@ DirectoryLock::DirectoryLock(const std::filesystem::path& directory, int64_t fir
             range.l_len = static_cast<off_t>(last - first + 1);
             range.l_type = F_RDLCK;
             range.l_pid = 0;
-            locked_ = retried([&] { return fcntl(descriptor_, F_OFD_SETLK, &range); }) == 0;
+            // A claim the file system refuses leaves the run unguarded, as one without locks.
+            (void)retried([&] { return fcntl(descriptor_, F_OFD_SETLK, &range); });
         }
     }
     (void)flock(descriptor_, LOCK_UN);

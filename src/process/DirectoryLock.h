@@ -13,19 +13,17 @@ class DirectoryLock {
 public:
     // Opens the directory and claims first..last (inclusive) without waiting for the claim. A
     // directory that cannot be opened, or a file system without such locks (NFS, some FUSE file
-    // systems), leaves the object unlocked and not held elsewhere.
+    // systems), claims nothing and is not held elsewhere.
     DirectoryLock(const std::filesystem::path& directory, int64_t first, int64_t last);
     ~DirectoryLock();
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;
 
-    bool locked() const { return locked_; }
     // Another claim overlaps this one: nothing was claimed.
     bool heldElsewhere() const { return heldElsewhere_; }
 
 private:
     int descriptor_ = -1;
-    bool locked_ = false;
     bool heldElsewhere_ = false;
 };
 

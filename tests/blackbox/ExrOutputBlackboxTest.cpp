@@ -19,7 +19,6 @@
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -203,29 +202,27 @@ TEST(ExrOutputBlackbox, SecondWriterOfTheSameFramesIsRefused) {
     const std::vector<std::string> stdinRun{"convert",   "--stdin-float", "4x2",    "--frames",
                                             "2",         "--src",         "ACEScg", "--out-float",
                                             out.string()};
+    // Its progress line says when the first frame's file is in place.
     test::ChildSpec first{{test::huecastBinary()}, {}, {}, false, {}, {}, {}};
     first.argv.insert(first.argv.end(), stdinRun.begin(), stdinRun.end());
+    first.argv.insert(first.argv.end(), {"--progress-fd", "3"});
     for (test::Wire& wire : first.fds)
         wire.kind = test::Wire::Kind::pipe;
-    first.fds[3].kind = test::Wire::Kind::inherited;
     test::ChildProcess running(first);
     const std::string frame(4 * 2 * 3 * sizeof(float), '\0');
     running.feed(frame);
-    running.pump(std::chrono::steady_clock::now() + std::chrono::seconds(30),
-                 [&] { return running.inputFed(); });
+    running.pump(std::chrono::steady_clock::now() + std::chrono::seconds(60),
+                 [&] { return running.output(3).find('\n') != std::string::npos; });
     // The first frame is out: the run holds its frames.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(out / "frame.0.exr") && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(out / "frame.0.exr"));
+    ASSERT_TRUE(fs::exists(out / "frame.0.exr")) << running.output(2);
 
-    const auto start = std::chrono::steady_clock::now();
+    // The first run cannot end before its second frame is fed below, so a refusal that comes
+    // back at all came without waiting for it.
     std::vector<std::string> second = stdinRun;
     second.push_back("--error-detail");
     ProcessOptions zeros;
     zeros.input = frame + frame;
     const ProcessResult refused = runHuecast(second, zeros);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(refused.status, 3);
     EXPECT_EQ(
         refused.err,

@@ -142,8 +142,13 @@ TEST_F(FourKSequence, CompletesUnderALimitWhereOneFrameInFlightFits) {
             ASSERT_TRUE(tight.made() && tight.limitMemory(run.limit)) << tight.why();
             const fs::path into =
                 out / ("tight-" + std::to_string(run.cpus) + "-" + std::to_string(run.limit / mib));
-            // Held up the same way, for long enough that frames read ahead would be in memory.
-            const auto heldUp = [] { std::this_thread::sleep_for(std::chrono::seconds(3)); };
+            // Held up the same way, until the run can go no further: whatever it reads ahead is
+            // in memory then.
+            const auto heldUp = [&tight] {
+                EXPECT_TRUE(tight.waitUntilIdle(std::chrono::steady_clock::now() +
+                                                std::chrono::seconds(60)))
+                    << "the run never came to rest behind its blocked writer";
+            };
             const ProcessResult limited =
                 convert(toExr, into, tight, run.cpus, toExr ? std::function<void()>() : heldUp);
             EXPECT_EQ(limited.signal, 0) << "killed";

@@ -320,31 +320,24 @@ ChildSpec spareSpec(const std::string& cgroupProcesses = {}) {
 }
 
 // A job line past 4 MiB is refused as soon as it passes that size, the rest never read: a spare
-// handed an endless line answers at once instead of reading it at length. A line of exactly the
-// size is read and parsed.
+// handed an endless line answers once it has taken a little more than the size, with most of the
+// line still unwritten. A line of exactly the size is read and parsed.
 TEST(Standby, RefusesAnOverLongJobLineAtOnce) {
     constexpr size_t cap = 4 * 1024 * 1024;
+    constexpr size_t line = 64 * 1024 * 1024;
     ChildProcess spare(spareSpec());
     ASSERT_TRUE(waitUntilReady(spare.pid()));
-    const auto start = Clock::now();
-    spare.feed("[\"" + std::string(64 * 1024 * 1024, 'a'));
-    const auto deadline = start + std::chrono::seconds(30);
+    spare.feed("[\"" + std::string(line, 'a'));
+    const auto deadline = Clock::now() + std::chrono::minutes(2);
     spare.pump(deadline, [&] { return !spare.output(2).empty(); });
-    // Until the line is there: a sanitized process then takes long to end.
-    const auto took = Clock::now() - start;
+    const size_t taken = spare.inputWritten();
     const int status = spare.wait(deadline);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
     EXPECT_EQ(spare.output(2), errorLine("bad_arguments", "The job line is too long."));
-    // Reading the whole line took minutes; a sanitized spare copies its 4 MiB at a tenth of the
-    // speed.
-#ifdef HUECAST_SANITIZED
-    EXPECT_LT(took, std::chrono::seconds(10));
-#else
-    EXPECT_LT(took, std::chrono::seconds(1));
-#endif
-    RecordProperty(
-        "refusedAfterMs",
-        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    // Beyond the size, at most what its pipe and one read hold.
+    EXPECT_GT(taken, cap);
+    EXPECT_LT(taken, 2 * cap) << "the spare read on past the size before it answered";
+    RecordProperty("takenBytes", std::to_string(taken));
 
     ProcessOptions exact;
     const std::string head = "[\"--version\",\"--error-detail\",\"";

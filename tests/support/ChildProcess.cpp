@@ -234,8 +234,10 @@ ChildProcess::Pumped ChildProcess::pump(Clock::time_point deadline,
                 continue;
             if (p.fd == writer) {
                 const ssize_t n = write(writer, input_.data(), input_.size());
-                if (n > 0)
+                if (n > 0) {
                     input_.erase(0, static_cast<size_t>(n));
+                    inputWritten_ += static_cast<size_t>(n);
+                }
                 if (n < 0 && errno != EAGAIN && errno != EINTR) {
                     inputRefused_ = true;
                     input_.clear();

@@ -69,6 +69,8 @@ public:
     // Closes descriptor 0 once everything queued is written (at once when nothing is).
     void closeInputWhenFed();
     bool inputFed() const { return input_.empty(); }
+    // How many bytes of what was queued descriptor 0 has taken so far.
+    size_t inputWritten() const { return inputWritten_; }
     // Whether a write to descriptor 0 failed: the child has stopped reading it.
     bool inputRefused() const { return inputRefused_; }
 
@@ -113,6 +115,7 @@ private:
     std::array<std::optional<Pipe>, 4> pipes_;
     std::array<std::string, 4> outputs_;
     std::string input_;
+    size_t inputWritten_ = 0;
     bool closeInputWhenFed_ = false;
     bool inputRefused_ = false;
 };

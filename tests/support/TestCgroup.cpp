@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -56,6 +57,39 @@ std::string ownGroup(TestCgroup::Version version, const std::string& controller)
             return line.substr(second + 1);
     }
     return {};
+}
+
+// What the threads of a group's processes are doing: whether every one sleeps, and the CPU time
+// they have had between them (each thread's schedstat, in nanoseconds).
+struct Activity {
+    size_t threads = 0;
+    bool asleep = true;
+    uint64_t ranNs = 0;
+};
+
+Activity activityOf(const std::string& processesFile) {
+    Activity activity;
+    std::ifstream processes(processesFile);
+    for (std::string pid; processes >> pid;) {
+        std::error_code error;
+        for (const auto& task :
+             std::filesystem::directory_iterator("/proc/" + pid + "/task", error)) {
+            // The state follows the command's closing parenthesis; a thread gone meanwhile, or
+            // ended and not yet collected, runs no more.
+            std::ifstream statFile(task.path() / "stat");
+            std::string stat;
+            std::getline(statFile, stat);
+            const size_t close = stat.rfind(')');
+            if (close == npos || close + 2 >= stat.size() || stat[close + 2] == 'Z')
+                continue;
+            uint64_t ran = 0;
+            std::ifstream(task.path() / "schedstat") >> ran;
+            ++activity.threads;
+            activity.asleep = activity.asleep && stat[close + 2] == 'S';
+            activity.ranNs += ran;
+        }
+    }
+    return activity;
 }
 
 } // namespace
@@ -141,6 +175,18 @@ std::optional<uint64_t> TestCgroup::currentMemory() const {
 
 std::optional<uint64_t> TestCgroup::peakMemory() const {
     return read(version_ == Version::v2 ? "memory.peak" : "memory.max_usage_in_bytes");
+}
+
+bool TestCgroup::waitUntilIdle(std::chrono::steady_clock::time_point deadline) const {
+    std::optional<uint64_t> before;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const Activity now = activityOf(processesFile());
+        if (now.threads == 0 || (now.asleep && before == now.ranNs))
+            return true;
+        before = now.asleep ? std::optional<uint64_t>(now.ranNs) : std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 } // namespace huecast::test

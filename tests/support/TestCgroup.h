@@ -2,6 +2,7 @@
 // goes: where a child process runs under a CPU quota or a memory limit, as a job on a farm does.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +42,11 @@ public:
     bool limitMemory(uint64_t bytes) const;
     std::optional<uint64_t> currentMemory() const;
     std::optional<uint64_t> peakMemory() const;
+
+    // Waits until the group's processes can go no further on their own: every thread asleep and
+    // none run since the look before (a running or runnable thread, or one in uninterruptible
+    // I/O, is progress), or none left. False when the deadline passes first.
+    bool waitUntilIdle(std::chrono::steady_clock::time_point deadline) const;
 
 private:
     std::string controller_;
