@@ -96,6 +96,7 @@ const CommandOptions<BakeRequest>& bakeOptions() {
         .summary = "describe the display transform as a GPU shader or a LUT file",
         .usage = "--src NAME (--shader LANGUAGE | --lut FORMAT --out-lut FILE) [OPTIONS]",
         .examples = examples,
+        .smoke = "--src ACEScg --shader glsl-4.0",
         .rows = rows,
         .unknownWord = &failures::unknownBakeOption,
         .check = check,

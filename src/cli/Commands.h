@@ -34,6 +34,8 @@ struct CommandEntry {
     std::string_view usage = {}; // after "huecast WORD "
     // Lines it accepts, each the words after the command word separated by single spaces.
     std::span<const std::string_view> examples = {};
+    // A line that runs beside a small RGB image a.exr (CommandOptions::smoke).
+    std::string_view smoke = {};
     // Its words as help lists them: the ones in the place of a leading word first.
     std::vector<OptionText> (*options)() = nullptr;
     // Throws bad_arguments for words the command refuses.
@@ -57,6 +59,7 @@ CommandEntry commandEntry() {
         .summary = own.summary,
         .usage = own.usage,
         .examples = own.examples,
+        .smoke = own.smoke,
         .options =
             [] {
                 std::vector<OptionText> texts;

@@ -43,6 +43,7 @@ const CommandOptions<ConfigRequest>& configOptions() {
         .summary = "describe the colour configuration as one JSON line",
         .usage = "--json [OPTIONS]",
         .examples = examples,
+        .smoke = "--json",
         .rows = rows,
         .unknownWord = &failures::unknownConfigOption,
         .check = check,

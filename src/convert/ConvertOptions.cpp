@@ -159,6 +159,7 @@ const CommandOptions<ConvertRequest>& convertOptions() {
         .usage = "(--input PATH | --stdin-float WxH --frames N) (--out-yuv - | --out-float DIR) "
                  "[OPTIONS]",
         .examples = examples,
+        .smoke = "--input a.exr --src ACEScg --out-yuv -",
         .rows = rows,
         .unknownWord = &failures::unknownOption,
         .check = check,

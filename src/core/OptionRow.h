@@ -62,6 +62,9 @@ template <class Request> struct CommandOptions {
     // Lines the command accepts, each the words after the command word separated by single spaces:
     // where the command-line fuzz target starts, and each checked to parse by the tests.
     std::span<const std::string_view> examples = {};
+    // A line, in the same form, that runs to status 0 with an answer on standard output in a
+    // directory holding a.exr, a small RGB OpenEXR image: the command's black-box smoke run.
+    std::string_view smoke = {};
     // The words accepted anywhere after the command word (after the leading word, if any).
     std::span<const OptionRow<Request>> rows = {};
     // The refusal of a word no row has, once its value is taken.

@@ -51,6 +51,7 @@ const CommandOptions<ProbeRequest>& probeOptions() {
         .summary = "describe an image file or sequence as one JSON line",
         .usage = "(INPUT | --inputs-from LIST) --json [OPTIONS]",
         .examples = examples,
+        .smoke = "a.exr --json",
         .rows = rows,
         .unknownWord = &failures::unknownProbeOption,
         .setLeading = [](ProbeRequest& r, const std::string& word) { r.input = word; },

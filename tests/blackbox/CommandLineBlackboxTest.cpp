@@ -102,6 +102,24 @@ TEST(HelpBlackbox, PlainTextOnStandardOutput) {
     EXPECT_EQ(lost.err, errorLine("output_error", "Cannot write the output."));
 }
 
+// Each command of the table runs its smoke line: an answer on standard output, nothing else.
+TEST(CommandSmoke, EachCommandRunsItsSmokeLine) {
+    TempDir dir;
+    test::writeImage((dir / "a.exr").string(), test::rgbSpec(4, 2));
+    test::ProcessOptions inDir;
+    inDir.workingDirectory = dir.path().string();
+    for (const CommandEntry& command : commandTable()) {
+        const std::vector<std::string> words = test::lineOf(command, command.smoke);
+        SCOPED_TRACE(testing::PrintToString(words));
+        ASSERT_GT(words.size(), 1u) << "no smoke line";
+        const test::ProcessResult r = runHuecast(words, inDir);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_FALSE(r.out.empty());
+    }
+}
+
 TEST(ConfigurationBlackbox, UnloadableConfigurationForConvert) {
     TempDir dir;
     const std::vector<std::string> base{"convert",   "--input", (dir / "a.exr").string(),

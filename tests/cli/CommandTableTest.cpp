@@ -7,6 +7,7 @@
 #include "cli/UnknownCommand.h"
 #include "cli/VersionLine.h"
 
+#include "CommandLineCases.h"
 #include "ExpectError.h"
 #include "RunProcess.h"
 
@@ -14,7 +15,6 @@
 
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,14 +56,6 @@ std::vector<CommandEntry> withThrowaway() {
 
 CommandLine parse(const std::vector<std::string>& words, std::span<const CommandEntry> table) {
     return parseCommandLine(commandWords(words), table);
-}
-
-std::vector<std::string> wordsOf(std::string_view line) {
-    std::vector<std::string> words;
-    std::istringstream in{std::string(line)};
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
 }
 
 // Every option word the text names.
@@ -151,9 +143,8 @@ TEST(CommandTable, ExamplesParseAndUseEveryWord) {
         std::set<std::string> used;
         for (const std::string_view example : command.examples) {
             SCOPED_TRACE(example);
-            std::vector<std::string> words = wordsOf(example);
-            used.insert(words.begin(), words.end());
-            words.insert(words.begin(), std::string(command.word));
+            const std::vector<std::string> words = test::lineOf(command, example);
+            used.insert(words.begin() + 1, words.end());
             EXPECT_EQ(parse(words, commandTable()).kind, LineKind::job);
         }
         for (const OptionText& option : command.options())

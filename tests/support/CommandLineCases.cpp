@@ -6,6 +6,7 @@
 
 #include <any>
 #include <iomanip>
+#include <sstream>
 
 namespace huecast {
 
@@ -76,6 +77,14 @@ Parsed parseWords(const std::vector<std::string>& words) {
     if (const auto* bake = std::any_cast<BakeRequest>(&request))
         return *bake;
     return std::any_cast<ConfigRequest>(request);
+}
+
+std::vector<std::string> lineOf(const CommandEntry& command, std::string_view line) {
+    std::vector<std::string> words{std::string(command.word)};
+    std::istringstream in{std::string(line)};
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
 }
 
 std::vector<OptionWord> commandOptionWords() {

@@ -11,6 +11,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -58,6 +59,9 @@ struct OptionWord {
     std::string help;
 };
 std::vector<OptionWord> commandOptionWords();
+
+// The command word and the words of one of its lines in the table (an example, its smoke line).
+std::vector<std::string> lineOf(const CommandEntry& command, std::string_view line);
 
 // The words every command line may hold, which no command owns.
 inline const std::vector<std::string> ownOptionWords{"--error-detail"};
