@@ -15,6 +15,7 @@
 
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,19 @@ TEST(CommandTable, ACommandAddedToTheTableIsEverywhere) {
               std::string::npos);
     test::expectError([&] { parse({"throwaway", "--loud"}, commandTable()); },
                       unknownCommand(commandTable()));
+}
+
+// The build's command folders are the table's commands: a folder left out of the table, or a row
+// without its folder's library and layer tests, shows here.
+TEST(CommandTable, CommandsAreTheBuildsCommandFolders) {
+    std::set<std::string> folders;
+    std::istringstream layers(HUECAST_COMMAND_LAYERS);
+    for (std::string layer; std::getline(layers, layer, ',');)
+        folders.insert(layer);
+    std::set<std::string> words;
+    for (const CommandEntry& command : commandTable())
+        words.emplace(command.word);
+    EXPECT_EQ(words, folders);
 }
 
 TEST(UnknownCommand, OneSentenceNamingEachCommandInOrder) {
