@@ -34,9 +34,13 @@ std::string shownWord(const OptionText& option) {
 } // namespace
 
 std::string programHelp(std::span<const CommandEntry> table) {
+    std::string usage;
     Entries commands;
-    for (const CommandEntry& command : table)
+    for (const CommandEntry& command : table) {
+        usage += (usage.empty() ? "Usage: " : "       ") + std::string("huecast ") +
+                 std::string(command.word) + ' ' + std::string(command.usage) + '\n';
         commands.emplace_back(command.word, command.summary);
+    }
     const Entries own{
         {std::string(versionWord),
          "write huecast's version, its libraries' and its commands as one JSON line"},
@@ -46,7 +50,8 @@ std::string programHelp(std::span<const CommandEntry> table) {
         {std::string(helpWord) + ", " + std::string(helpCommandWord) + " [COMMAND]",
          "print this help, or a command's"},
     };
-    return "Usage: huecast COMMAND [OPTIONS]\n"
+    return usage +
+           "       huecast --version\n       huecast --standby\n"
            "       huecast help [COMMAND]\n\n"
            "Commands:\n" +
            aligned(commands) + "\nWords of huecast itself:\n" + aligned(own) +

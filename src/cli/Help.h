@@ -8,7 +8,7 @@
 
 namespace huecast {
 
-// huecast's usage, its commands with what each does, and its own words.
+// huecast's usage, each command's first, its commands with what each does, and its own words.
 std::string programHelp(std::span<const CommandEntry> table);
 
 // The command's usage, what it does and each of its words with its help line.

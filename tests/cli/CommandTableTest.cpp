@@ -76,6 +76,7 @@ TEST(CommandTable, ACommandAddedToTheTableIsEverywhere) {
     EXPECT_NE(programHelp(table).find("\n  throwaway  exist only in this test\n"),
               std::string::npos)
         << programHelp(table);
+    EXPECT_NE(programHelp(table).find("\n       huecast throwaway [--loud]\n"), std::string::npos);
 
     const CommandLine line = parse({"throwaway", "--loud"}, table);
     ASSERT_EQ(line.kind, LineKind::job);

@@ -25,7 +25,7 @@ void PrintTo(const BakeRequest& request, std::ostream* out);
 
 namespace test {
 
-// A line of huecast's own word (--version, --standby), and whether it asks for error detail.
+// A line of huecast's own word (--version, --standby, help), and whether it asks for error detail.
 struct OwnWord {
     LineKind kind = LineKind::version;
     bool errorDetail = false;
