@@ -1,6 +1,6 @@
 // Argument vectors, split from the input at NUL bytes, through the command-line parser. Every
 // refusal must be a bad_arguments Error (or bake's unknown source), and every accepted command
-// line a runnable one.
+// line a runnable one of its command, whose rules the oracle of its command word states again.
 #include "bake/BakeRequest.h"
 #include "cli/CommandLine.h"
 #include "config/ConfigRequest.h"
@@ -8,12 +8,15 @@
 #include "core/Error.h"
 #include "probe/ProbeRequest.h"
 
+#include <algorithm>
 #include <any>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -62,35 +65,72 @@ void checkBake(const BakeRequest& r) {
     checkLutSize(r.lutSize);
 }
 
+template <class Request> bool configNamed(const Job& job) {
+    return job.config == std::any_cast<const Request&>(job.request).config;
+}
+
+// What each command's accepted request must hold, and whether a refusal of its line may be other
+// than bad_arguments, by command word. Every command of the table has one (checked at the first
+// input), so a command added to the table without it fails here at once.
+struct Oracle {
+    std::string_view word;
+    void (*checkAccepted)(const Job& job);
+    bool refusesWithoutSource = false;
+};
+
+constexpr std::array oracles{
+    Oracle{"probe",
+           [](const Job& job) {
+               const auto& probe = std::any_cast<const ProbeRequest&>(job.request);
+               checkRange(probe.firstFrame, probe.lastFrame);
+               // One input, or a list of inputs and none of its own.
+               require(probe.inputsFrom.empty() || probe.input.empty());
+               require(configNamed<ProbeRequest>(job));
+           }},
+    Oracle{"convert",
+           [](const Job& job) {
+               checkConvert(std::any_cast<const ConvertRequest&>(job.request));
+               require(configNamed<ConvertRequest>(job));
+           }},
+    Oracle{"config", [](const Job& job) { require(configNamed<ConfigRequest>(job)); }},
+    // bake has no file to hint at its source: a line without --src names no colour, as
+    // convert's standard-input frames do at their turn.
+    Oracle{"bake",
+           [](const Job& job) {
+               checkBake(std::any_cast<const BakeRequest&>(job.request));
+               require(configNamed<BakeRequest>(job));
+           },
+           true},
+};
+
+const Oracle* oracleOf(std::string_view word) {
+    const auto found = std::ranges::find(oracles, word, &Oracle::word);
+    return found == oracles.end() ? nullptr : &*found;
+}
+
+bool everyCommandHasAnOracle() {
+    return std::ranges::all_of(commandTable(), [](const CommandEntry& command) {
+        return oracleOf(command.word) != nullptr;
+    });
+}
+
 // words: the line without --error-detail.
-void checkAccepted(const CommandLine& line, size_t words) {
-    // --version and --standby stand alone but for --error-detail, and carry no job.
+void checkAccepted(const CommandLine& line, const std::vector<std::string>& words) {
+    // --version, --standby and help stand alone but for --error-detail (help with a command
+    // word), and carry no job.
     if (line.kind != LineKind::job) {
-        require(words == 1 && line.job.run == nullptr && !line.job.request.has_value());
+        require(line.job.run == nullptr && !line.job.request.has_value());
+        require(line.kind == LineKind::help ? !line.help.empty() && words.size() <= 2
+                                            : words.size() == 1);
         return;
     }
     require(line.job.run != nullptr);
-    const std::any& request = line.job.request;
-    if (const auto* probe = std::any_cast<ProbeRequest>(&request)) {
-        checkRange(probe->firstFrame, probe->lastFrame);
-        // One input, or a list of inputs and none of its own.
-        require(probe->inputsFrom.empty() || probe->input.empty());
-        require(line.job.config == probe->config);
-        return;
+    // The job is its command word's: a request of another type throws, and so traps.
+    try {
+        oracleOf(words[0])->checkAccepted(line.job);
+    } catch (const std::bad_any_cast&) {
+        require(false);
     }
-    if (const auto* config = std::any_cast<ConfigRequest>(&request)) {
-        require(line.job.config == config->config);
-        return;
-    }
-    if (const auto* bake = std::any_cast<BakeRequest>(&request)) {
-        require(line.job.config == bake->config);
-        checkBake(*bake);
-        return;
-    }
-    const auto* convert = std::any_cast<ConvertRequest>(&request);
-    require(convert != nullptr);
-    require(line.job.config == convert->config);
-    checkConvert(*convert);
 }
 
 } // namespace
@@ -104,15 +144,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         words.emplace_back(text + start, end - start);
         start = end + 1;
     }
+    static const bool everyCommandChecked = everyCommandHasAnOracle();
+    require(everyCommandChecked);
     const CommandWords line = commandWords(std::vector(words.begin() + 1, words.end()));
     try {
-        checkAccepted(parseCommandLine(line), line.words.size());
+        checkAccepted(parseCommandLine(line), line.words);
     } catch (const Error& e) {
-        // bake has no file to hint at its source: a line without --src names no colour, as
-        // convert's standard-input frames do at their turn.
-        const bool bakeWithoutSource = !line.words.empty() && line.words[0] == "bake" &&
-                                       e.status == 5 && std::strcmp(e.code, "unknown_source") == 0;
-        require(bakeWithoutSource || (e.status == 2 && std::strcmp(e.code, "bad_arguments") == 0));
+        const Oracle* oracle = line.words.empty() ? nullptr : oracleOf(line.words[0]);
+        const bool withoutSource = oracle && oracle->refusesWithoutSource && e.status == 5 &&
+                                   std::strcmp(e.code, "unknown_source") == 0;
+        require(withoutSource || (e.status == 2 && std::strcmp(e.code, "bad_arguments") == 0));
     }
     return 0;
 }

@@ -1,7 +1,9 @@
 // Writes the starting inputs of every fuzz target into OUTDIR/<target>/: small images written
-// through OpenImageIO in each format the tool reads (whole and cut short), sample command
-// lines, sequence patterns with frame names, and short float streams.
+// through OpenImageIO in each format the tool reads (whole and cut short), each command's example
+// lines and lines at the edges of the rules, sequence patterns with frame names, and short float
+// streams.
 #include "ImageFuzzInput.h"
+#include "cli/Commands.h"
 
 #include <OpenImageIO/imageio.h>
 
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -235,60 +238,31 @@ void writeWordSeeds(const fs::path& dir, const WordSeeds& seeds) {
         writeFile(dir / name, joined(words));
 }
 
+// Each command's examples from the command table, and lines at the edges of the rules.
 void makeCommandLineSeeds(const fs::path& dir) {
-    const std::vector<std::string> everyOption{"convert",
-                                               "--input",
-                                               "a.exr",
-                                               "--out-float",
-                                               "out",
-                                               "--layer",
-                                               "main.light",
-                                               "--src",
-                                               "ACEScg",
-                                               "--config",
-                                               "ocio://studio-config-latest",
-                                               "--display",
-                                               "Rec.1886 Rec.709 - Display",
-                                               "--view",
-                                               "ACES 2.0 - SDR 100 nits (Rec.709)",
-                                               "--look-file",
-                                               "grade.cdl",
-                                               "--cccid",
-                                               "shot1",
-                                               "--look",
-                                               "+grade, -warm",
-                                               "--no-dither",
-                                               "--first",
-                                               "1",
-                                               "--last",
-                                               "9"};
+    for (const huecast::CommandEntry& command : huecast::commandTable()) {
+        for (size_t i = 0; i < command.examples.size(); ++i) {
+            std::vector<std::string> words{std::string(command.word)};
+            std::istringstream line{std::string(command.examples[i])};
+            for (std::string word; line >> word;)
+                words.push_back(word);
+            writeFile(dir / (std::string(command.word) + "-example-" + std::to_string(i + 1)),
+                      joined(words));
+        }
+    }
     writeWordSeeds(
         dir,
-        {{"probe-sequence", {"probe", "shots/plate.%04d.exr", "--json"}},
-         {"probe-range", {"probe", "plate.exr", "--json", "--first", "-5", "--last", "3"}},
-         {"convert-resize-progress",
-          {"convert", "--input", "shots/plate.%04d.exr", "--size", "960x540", "--out-yuv", "-",
-           "--progress-fd", "2"}},
-         {"convert-stdin",
-          {"convert", "--stdin-float", "1920x1080", "--frames", "48", "--src", "ACEScg",
-           "--out-yuv", "-"}},
-         {"convert-every-option", everyOption},
-         {"stdin-size-over-capacity",
+        {{"stdin-size-over-capacity",
           {"convert", "--stdin-float", "2147483647x2147483647", "--frames", "1", "--out-yuv", "-"}},
          {"progress-on-yuv-descriptor",
           {"convert", "--input", "a.exr", "--out-yuv", "-", "--progress-fd", "1"}},
          {"option-as-value", {"convert", "--src", "--view"}},
          {"duplicate-option", {"convert", "--input", "a.exr", "--input", "b.exr"}},
          {"probe-alone", {"probe"}},
-         {"probe-config", {"probe", "a.exr", "--config", "c.ocio", "--json"}},
-         {"probe-detail", {"probe", "a.exr", "--json", "--detail"}},
-         {"probe-list-detail", {"probe", "--inputs-from", "-", "--detail", "--json"}},
          {"convert-detail", {"convert", "--input", "a.exr", "--out-yuv", "-", "--detail"}},
-         {"config-every-option",
-          {"config", "--json", "--config", "ocio://default", "--colorspace", "ACEScg", "--check"}},
          {"version", {"--version"}},
-         {"convert-ten-bit",
-          {"convert", "--input", "a.exr", "--out-yuv", "-", "--yuv-format", "p010le"}}});
+         {"help", {"help", "probe"}},
+         {"command-help", {"bake", "--help", "--error-detail"}}});
 }
 
 // The pattern first, then names to match against it.

@@ -4,6 +4,7 @@
 #include "color/DisplayChoiceRows.h"
 #include "core/Error.h"
 #include "core/OptionValues.h"
+#include "core/SharedRows.h"
 
 #include <algorithm>
 #include <array>
@@ -46,21 +47,27 @@ std::string parseFunctionName(const std::string& value) {
 
 constexpr std::array ownRows{
     Row{"--shader", Arity::value, [](Request& r, Value v) { r.shader = parseLanguage(v); },
-        "`bake`: describe the transform as a GPU shader in this language"},
+        "describe the transform as a GPU shader function in this language"},
     Row{"--function-name", Arity::value,
         [](Request& r, Value v) { r.functionName = parseFunctionName(v); },
-        "`bake`: the shader function's name (only with `--shader`)"},
+        "the shader function's name (only with --shader)"},
     Row{"--lut", Arity::value, [](Request& r, Value v) { r.lutFormat = parseLutFormat(v); },
-        "`bake`: write the transform as a LUT file of this format (needs `--out-lut`)"},
+        "write the transform as a LUT file of this format, clf or cube (needs --out-lut)"},
     Row{"--out-lut", Arity::value, [](Request& r, Value v) { r.lutFile = v; },
-        "`bake`: the LUT file to write (only with `--lut`)"},
+        "the LUT file to write (only with --lut)"},
     Row{"--lut-size", Arity::value, [](Request& r, Value v) { r.lutSize = parseLutSize(v); },
-        "points a side of the 3D LUT: `bake`'s LUT file, or with `--shader` the single-3D-texture "
-        "shader; `convert`'s preview (only with `--precision preview`)"},
-    Row{"--src", Arity::value, [](Request& r, Value v) { r.srcColorSpace = v; },
-        "source colour space"},
-    Row{"--config", Arity::value, [](Request& r, Value v) { r.config = v; },
-        "OpenColorIO configuration (every command)"},
+        "points a side of the 3D LUT, 2 to 129: the LUT file's, or with --shader the one 3D "
+        "texture of a shader that samples no other"},
+    sourceRow<[](Request& r) -> auto& { return r.srcColorSpace; }>(
+        "the source colour space (required: there is no file to hint at it)"),
+    configRow<[](Request& r) -> auto& { return r.config; }>(),
+};
+
+constexpr std::array<std::string_view, 3> examples{
+    "--src ACEScg --shader glsl-4.0",
+    "--src ACEScg --shader msl-2.0 --function-name view --lut-size 33 --view V",
+    "--src ACEScct --lut cube --out-lut v.cube --lut-size 17 --display D --look-file g.cc "
+    "--cccid c --look L --context SHOT=a --config c.ocio",
 };
 
 constexpr auto rows = joinRows(ownRows, displayChoiceRows<Request>());
@@ -85,6 +92,11 @@ void check(const Request& request, const SeenWords& seen) {
 
 const CommandOptions<BakeRequest>& bakeOptions() {
     static const CommandOptions<BakeRequest> options{
+        .word = "bake",
+        .summary = "describe the display transform as a GPU shader or a LUT file",
+        .usage = "--src NAME (--shader LANGUAGE | --lut FORMAT --out-lut FILE) [OPTIONS]",
+        .examples = examples,
+        .smoke = "--src ACEScg --shader glsl-4.0",
         .rows = rows,
         .unknownWord = &failures::unknownBakeOption,
         .check = check,

@@ -3,7 +3,6 @@
 
 #include "bake/BakeCommand.h"
 #include "bake/BakeOptions.h"
-#include "cli/OptionParser.h"
 #include "config/ConfigCommand.h"
 #include "config/ConfigOptions.h"
 #include "convert/ConvertDriver.h"
@@ -15,37 +14,14 @@
 
 namespace huecast {
 
-namespace {
-
-using Config = OCIO_NAMESPACE::ConstConfigRcPtr;
-
-template <class Request> using RunFunction = int (*)(const Request&, const Config&);
-
-template <class Request, const CommandOptions<Request>& (*options)(), RunFunction<Request> run>
-Job parseJob(std::span<const std::string> words) {
-    Request request = parseOptions(words, options());
-    std::string config = request.config;
-    return {
-        .config = std::move(config),
-        .request = std::move(request),
-        .run =
-            [](const std::any& parsed, const JobContext& context, const Config& loaded) {
-                Request withContext = std::any_cast<const Request&>(parsed);
-                withContext.job = context;
-                return run(withContext, loaded);
-            },
+std::span<const CommandEntry> commandTable() {
+    static const std::array commands{
+        commandEntry<ProbeRequest, probeOptions, runProbe>(),
+        commandEntry<ConvertRequest, convertOptions, runConvert>(),
+        commandEntry<ConfigRequest, configOptions, runConfig>(),
+        commandEntry<BakeRequest, bakeOptions, runBake>(),
     };
+    return commands;
 }
-
-constexpr std::array commands{
-    CommandEntry{"probe", parseJob<ProbeRequest, probeOptions, runProbe>},
-    CommandEntry{"convert", parseJob<ConvertRequest, convertOptions, runConvert>},
-    CommandEntry{"config", parseJob<ConfigRequest, configOptions, runConfig>},
-    CommandEntry{"bake", parseJob<BakeRequest, bakeOptions, runBake>},
-};
-
-} // namespace
-
-std::span<const CommandEntry> commandTable() { return commands; }
 
 } // namespace huecast

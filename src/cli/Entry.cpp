@@ -54,9 +54,13 @@ OCIO::ConstConfigRcPtr loadConfig(const std::string& name) {
 // Everything after the command line is parsed and the standard streams are isolated. readied: the
 // default configuration a spare loaded, or null.
 int runJob(const CommandLine& line, const Readied* readied) {
-    // The version line needs neither a thread pool nor the memory allowance.
+    // The version line and help need neither a thread pool nor the memory allowance.
     if (line.kind == LineKind::version) {
         writeOutputLine(versionLine());
+        return 0;
+    }
+    if (line.kind == LineKind::help) {
+        writeOutputLine(line.help);
         return 0;
     }
     // What the job may use is read once, when it begins: a spare's limits may have changed while

@@ -1,7 +1,6 @@
 // The libraries' versions are asked of the loaded libraries, not of the headers built against.
 #include "cli/VersionLine.h"
 
-#include "cli/Commands.h"
 #include "core/JsonQuote.h"
 
 #include <OpenColorIO/OpenColorIO.h>
@@ -33,13 +32,13 @@ std::string openExrVersion() {
 
 } // namespace
 
-std::string versionLine() {
+std::string versionLine(std::span<const CommandEntry> table) {
     std::string line = "{\"version\":" + jsonQuote(HUECAST_VERSION) +
                        ",\"libraries\":{\"OpenImageIO\":" + jsonQuote(openImageIoVersion()) +
                        ",\"OpenColorIO\":" + jsonQuote(OCIO_NAMESPACE::GetVersion()) +
                        ",\"OpenEXR\":" + jsonQuote(openExrVersion()) + "},\"commands\":[";
     const char* separator = "";
-    for (const CommandEntry& entry : commandTable()) {
+    for (const CommandEntry& entry : table) {
         line += separator + jsonQuote(entry.word);
         separator = ",";
     }

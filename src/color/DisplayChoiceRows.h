@@ -4,8 +4,7 @@
 
 #include "color/ColorProcessor.h"
 #include "core/Error.h"
-#include "core/OptionRow.h"
-#include "core/OptionValues.h"
+#include "core/SharedRows.h"
 
 #include <array>
 #include <string>
@@ -18,19 +17,19 @@ template <class Request> constexpr std::array<OptionRow<Request>, 6> displayChoi
     using Value = const std::string&;
     return {{
         Row{"--display", Arity::value, [](Request& r, Value v) { r.display.display = v; },
-            "display"},
-        Row{"--view", Arity::value, [](Request& r, Value v) { r.display.view = v; }, "view"},
+            "the display (default: Rec.1886 Rec.709 - Display where the configuration has it, else "
+            "its default display)"},
+        Row{"--view", Arity::value, [](Request& r, Value v) { r.display.view = v; },
+            "the view (default: the default view the viewing rules give the display for the "
+            "source)"},
         Row{"--look", Arity::value, [](Request& r, Value v) { r.display.looks = v; },
-            "looks of the configuration, comma-separated (`-name` inverts one), after the look "
+            "looks of the configuration, comma-separated (-name inverts one), after the look "
             "file and before the view"},
-        Row{"--context", Arity::repeated,
-            [](Request& r, Value v) { addContextVariable(r.display.context, v); },
-            "set a context variable of the configuration for this job (repeatable, once per name; "
-            "`config`: for `--check`)"},
+        contextRow<[](Request& r) -> auto& { return r.display.context; }>(),
         Row{"--look-file", Arity::value, [](Request& r, Value v) { r.display.lookFile = v; },
-            "look file applied in the source space before the view"},
+            "a look file applied in the source space before the view"},
         Row{"--cccid", Arity::value, [](Request& r, Value v) { r.display.cccid = v; },
-            "CDL id within the look file (needs `--look-file`)"},
+            "the CDL id within the look file (only with --look-file)"},
     }};
 }
 

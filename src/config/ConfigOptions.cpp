@@ -2,7 +2,7 @@
 #include "config/ConfigOptions.h"
 
 #include "core/Error.h"
-#include "core/OptionValues.h"
+#include "core/SharedRows.h"
 
 #include <array>
 
@@ -11,25 +11,26 @@ namespace huecast {
 namespace {
 
 using Row = OptionRow<ConfigRequest>;
+using Request = ConfigRequest;
 
 constexpr std::array rows{
-    // Its presence is what counts.
-    Row{"--json", Arity::flag, [](ConfigRequest&, const std::string&) {},
-        "required by `probe` and `config`"},
-    Row{"--check", Arity::flag, [](ConfigRequest& r, const std::string&) { r.check = true; },
-        "`config`: build every processor and list what fails"},
-    Row{"--config", Arity::value, [](ConfigRequest& r, const std::string& v) { r.config = v; },
-        "OpenColorIO configuration (every command)"},
-    Row{"--context", Arity::repeated,
-        [](ConfigRequest& r, const std::string& v) { addContextVariable(r.context, v); },
-        "set a context variable of the configuration for this job (repeatable, once per name; "
-        "`config`: for `--check`)"},
-    Row{"--colorspace", Arity::value,
-        [](ConfigRequest& r, const std::string& v) { r.colorSpace = v; },
-        "`config`: list the views the viewing rules offer for this source"},
+    jsonRow<Request>(),
+    Row{"--check", Arity::flag, [](Request& r, const std::string&) { r.check = true; },
+        "build the processor of every item and list those that fail"},
+    configRow<[](Request& r) -> auto& { return r.config; }>(),
+    contextRow<[](Request& r) -> auto& { return r.context; }>(
+        "set a context variable of the configuration for the processors of --check, as "
+        "NAME=VALUE (repeatable, once per name)"),
+    Row{"--colorspace", Arity::value, [](Request& r, const std::string& v) { r.colorSpace = v; },
+        "also list the views the viewing rules offer for this source colour space"},
 };
 
-void check(const ConfigRequest&, const SeenWords& seen) {
+constexpr std::array<std::string_view, 2> examples{
+    "--json",
+    "--json --config ocio://default --colorspace ACEScg --check --context SHOT=a",
+};
+
+void check(const Request&, const SeenWords& seen) {
     if (!seen.contains("--json"))
         throw Error(failures::configWithoutJson).withOption("--json");
 }
@@ -38,6 +39,11 @@ void check(const ConfigRequest&, const SeenWords& seen) {
 
 const CommandOptions<ConfigRequest>& configOptions() {
     static const CommandOptions<ConfigRequest> options{
+        .word = "config",
+        .summary = "describe the colour configuration as one JSON line",
+        .usage = "--json [OPTIONS]",
+        .examples = examples,
+        .smoke = "--json",
         .rows = rows,
         .unknownWord = &failures::unknownConfigOption,
         .check = check,

@@ -6,6 +6,7 @@
 #include "color/MeasuredLut.h"
 #include "core/Error.h"
 #include "core/OptionValues.h"
+#include "core/SharedRows.h"
 #include "input/FrameRange.h"
 
 #include <array>
@@ -45,26 +46,22 @@ constexpr std::array ownRows{
         "switch off the YUV dither"},
     Row{"--chroma-siting", Arity::value,
         [](Request& r, Value v) { r.output.chromaSiting = parseChromaSiting(v); },
-        "where 10-bit chroma samples sit: the centre of each 2×2 block (a 2×2 average) or its "
+        "where 10-bit chroma samples sit: the centre of each 2x2 block (their average) or its "
         "top-left sample"},
     Row{"--light-levels", Arity::flag, [](Request& r, Value) { r.output.lightLevels = true; },
         "add each frame's light levels, and at the end the run's MaxCLL and MaxFALL, to the "
         "progress lines (10-bit PQ or HLG)"},
     Row{"--tag-exr", Arity::flag, [](Request& r, Value) { r.output.tagExr = true; },
         "write the display's chromaticities and the transform's names into each OpenEXR frame "
-        "(only with `--out-float`)"},
-    Row{"--first", Arity::value, [](Request& r, Value v) { r.input.firstFrame = parseInteger(v); },
-        "frame range of a sequence; both or neither, last ≥ first"},
-    Row{"--last", Arity::value, [](Request& r, Value v) { r.input.lastFrame = parseInteger(v); },
-        "frame range of a sequence; both or neither, last ≥ first"},
+        "(only with --out-float)"},
     Row{"--input", Arity::value, [](Request& r, Value v) { r.input.path = v; },
-        "image file or sequence pattern (`convert`)"},
+        "the image file or sequence pattern to read (or --stdin-float)"},
     Row{"--stdin-float", Arity::value,
         [](Request& r, Value v) { r.input.stdinSize = parseFrameSize(v); },
-        "read raw planar float frames of this size from standard input"},
+        "read raw planar float frames of this size, WIDTHxHEIGHT, from standard input"},
     Row{"--frames", Arity::value,
         [](Request& r, Value v) { r.input.stdinFrames = parseInteger(v); },
-        "number of standard-input frames (only with `--stdin-float`)"},
+        "the number of standard-input frames (only with --stdin-float)"},
     Row{"--size", Arity::value, [](Request& r, Value v) { r.outputSize = parseFrameSize(v); },
         "scale every frame to exactly this size, in linear light"},
     Row{"--progress-fd", Arity::value,
@@ -73,36 +70,46 @@ constexpr std::array ownRows{
             if (!isWritableDescriptor(r.progressFd))
                 throw Error(failures::unwritableProgress);
         },
-        "write progress lines here (not 1 with `--out-yuv`)"},
+        "write progress lines to this descriptor (not 1 with --out-yuv)"},
     Row{"--layer", Arity::value, [](Request& r, Value v) { r.input.layer = v; },
-        "layer to read (case-sensitive)"},
-    Row{"--src", Arity::value, [](Request& r, Value v) { r.input.srcColorSpace = v; },
-        "source colour space"},
-    Row{"--config", Arity::value, [](Request& r, Value v) { r.config = v; },
-        "OpenColorIO configuration (every command)"},
+        "the layer to read (case-sensitive)"},
+    sourceRow<[](Request& r) -> auto& { return r.input.srcColorSpace; }>(
+        "the source colour space (default: each file's hint)"),
+    configRow<[](Request& r) -> auto& { return r.config; }>(),
     Row{"--precision", Arity::value, [](Request& r, Value v) { r.precision = parsePrecision(v); },
-        "`convert`: apply the display/view exactly, or as a preview through the 3D LUT that "
-        "`bake --lut clf` writes for it"},
+        "apply the display and view exactly, or as a preview through the 3D LUT that bake writes "
+        "as a CLF file for them"},
     Row{"--lut-size", Arity::value, [](Request& r, Value v) { r.lutSize = parseLutSize(v); },
-        "points a side of the 3D LUT: `bake`'s LUT file, or with `--shader` the single-3D-texture "
-        "shader; `convert`'s preview (only with `--precision preview`)"},
+        "points a side of the preview's 3D LUT, 2 to 129 (only with --precision preview)"},
     Row{"--out-float", Arity::value, [](Request& r, Value v) { r.output.floatDirectory = v; },
-        "write `frame.N.exr` float OpenEXR files into it (created if missing)"},
+        "write frame.N.exr float OpenEXR files into this directory (created if missing)"},
     // Its one value is "-", standard output; the stream is the output when no directory is.
     Row{"--out-yuv", Arity::value,
         [](Request&, Value v) {
             if (v != "-")
                 throw Error(failures::unknownOption);
         },
-        "write 4:2:0 YUV to standard output, in the layout of `--yuv-format` (8-bit I420 by "
+        "write 4:2:0 YUV to standard output, in the layout of --yuv-format (8-bit I420 by "
         "default)"},
     Row{"--yuv-format", Arity::value,
         [](Request& r, Value v) { r.output.yuvFormat = parseYuvFormat(v); },
         "layout of the YUV stream: 8-bit I420 BT.709, or 10-bit with the display's own signal "
-        "(only with `--out-yuv`)"},
+        "(only with --out-yuv)"},
 };
 
-constexpr auto rows = joinRows(ownRows, displayChoiceRows<Request>());
+constexpr auto rows = joinRows(
+    joinRows(ownRows, frameRangeRows<[](Request& r) -> auto& { return r.input.firstFrame; },
+                                     [](Request& r) -> auto& { return r.input.lastFrame; }>()),
+    displayChoiceRows<Request>());
+
+constexpr std::array<std::string_view, 4> examples{
+    "--input shots/plate.%04d.exr --size 960x540 --out-yuv - --progress-fd 2",
+    "--stdin-float 1920x1080 --frames 48 --src ACEScg --out-yuv - --yuv-format p010le",
+    "--input a.exr --out-float out --layer main.light --src ACEScg --first 1 --last 9 "
+    "--no-dither --tag-exr --look-file g.cdl --cccid s1 --precision preview --lut-size 33",
+    "--input a.exr --out-yuv - --yuv-format yuv420p10le --chroma-siting topleft "
+    "--light-levels --progress-fd 2 --display D --view V --look L --context SHOT=a --config c.ocio",
+};
 
 Error refusal(const Failure& failure, const char* word, std::string value = {}) {
     return Error(failure).withOption(word, std::move(value));
@@ -147,6 +154,12 @@ void check(const Request& request, const SeenWords& seen) {
 
 const CommandOptions<ConvertRequest>& convertOptions() {
     static const CommandOptions<ConvertRequest> options{
+        .word = "convert",
+        .summary = "convert frames through a display transform to YUV or OpenEXR files",
+        .usage = "(--input PATH | --stdin-float WxH --frames N) (--out-yuv - | --out-float DIR) "
+                 "[OPTIONS]",
+        .examples = examples,
+        .smoke = "--input a.exr --src ACEScg --out-yuv -",
         .rows = rows,
         .unknownWord = &failures::unknownOption,
         .check = check,

@@ -2,7 +2,7 @@
 #include "probe/ProbeOptions.h"
 
 #include "core/Error.h"
-#include "core/OptionValues.h"
+#include "core/SharedRows.h"
 #include "input/FrameRange.h"
 
 #include <array>
@@ -12,30 +12,32 @@ namespace huecast {
 namespace {
 
 using Row = OptionRow<ProbeRequest>;
+using Request = ProbeRequest;
 
-constexpr std::array rows{
-    // Its presence is what counts.
-    Row{"--json", Arity::flag, [](ProbeRequest&, const std::string&) {},
-        "required by `probe` and `config`"},
-    Row{"--detail", Arity::flag, [](ProbeRequest& r, const std::string&) { r.detail = true; },
-        "`probe`: add what `convert` will make of the input (see \"Probe line\")"},
-    Row{"--first", Arity::value,
-        [](ProbeRequest& r, const std::string& v) { r.firstFrame = parseInteger(v); },
-        "frame range of a sequence; both or neither, last ≥ first"},
-    Row{"--last", Arity::value,
-        [](ProbeRequest& r, const std::string& v) { r.lastFrame = parseInteger(v); },
-        "frame range of a sequence; both or neither, last ≥ first"},
-    Row{"--config", Arity::value, [](ProbeRequest& r, const std::string& v) { r.config = v; },
-        "OpenColorIO configuration (every command)"},
+constexpr std::array ownRows{
+    jsonRow<Request>(),
+    Row{"--detail", Arity::flag, [](Request& r, const std::string&) { r.detail = true; },
+        "add what convert will make of the input: its source, display and view, and its signal"},
+    configRow<[](Request& r) -> auto& { return r.config; }>(),
 };
+
+constexpr auto rows =
+    joinRows(ownRows, frameRangeRows<[](Request& r) -> auto& { return r.firstFrame; },
+                                     [](Request& r) -> auto& { return r.lastFrame; }>());
 
 constexpr std::array leadingRows{
-    Row{"--inputs-from", Arity::value,
-        [](ProbeRequest& r, const std::string& v) { r.inputsFrom = v; },
-        "probe every line of the list (only right after `probe`, in the place of the input)"},
+    Row{"--inputs-from", Arity::value, [](Request& r, const std::string& v) { r.inputsFrom = v; },
+        "probe every input named in this list, one a line (- for standard input); only in the "
+        "place of the input"},
 };
 
-void check(const ProbeRequest& request, const SeenWords& seen) {
+constexpr std::array<std::string_view, 3> examples{
+    "shots/plate.%04d.exr --json",
+    "plate.exr --json --first -5 --last 3 --config c.ocio --detail",
+    "--inputs-from - --detail --json",
+};
+
+void check(const Request& request, const SeenWords& seen) {
     checkFrameRange(request.firstFrame, request.lastFrame);
     if (!seen.contains("--json"))
         throw Error(failures::probeWithoutJson).withOption("--json");
@@ -45,6 +47,11 @@ void check(const ProbeRequest& request, const SeenWords& seen) {
 
 const CommandOptions<ProbeRequest>& probeOptions() {
     static const CommandOptions<ProbeRequest> options{
+        .word = "probe",
+        .summary = "describe an image file or sequence as one JSON line",
+        .usage = "(INPUT | --inputs-from LIST) --json [OPTIONS]",
+        .examples = examples,
+        .smoke = "a.exr --json",
         .rows = rows,
         .unknownWord = &failures::unknownProbeOption,
         .setLeading = [](ProbeRequest& r, const std::string& word) { r.input = word; },

@@ -1,4 +1,7 @@
 // The built binary's answer to bad command lines, unusable configurations and lost outputs.
+#include "cli/Commands.h"
+#include "cli/Help.h"
+
 #include "Blackbox.h"
 #include "CaseNames.h"
 #include "CommandLineCases.h"
@@ -10,6 +13,7 @@
 
 #include <fcntl.h>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -61,6 +65,60 @@ INSTANTIATE_TEST_SUITE_P(BothCommands, RefusedCommandLine,
                          ::testing::ValuesIn(test::refusedCommandLines()), [](const auto& line) {
                              return test::commandLineName(line.index, line.param.words);
                          });
+
+// Help is plain text on standard output with status 0, from a cold run and from a spare alike;
+// asked of a closed standard output it is an output error, as any answer is.
+TEST(HelpBlackbox, PlainTextOnStandardOutput) {
+    const std::string program = programHelp(commandTable());
+    std::vector<std::pair<std::vector<std::string>, std::string>> lines{
+        {{"--help"}, program}, {{"help"}, program}, {{"help", "--error-detail"}, program}};
+    for (const CommandEntry& command : commandTable()) {
+        lines.push_back({{"help", std::string(command.word)}, commandHelp(command)});
+        lines.push_back({{std::string(command.word), "--help"}, commandHelp(command)});
+    }
+    for (const auto& [words, help] : lines) {
+        SCOPED_TRACE(testing::PrintToString(words));
+        const test::ProcessResult cold = runHuecast(words);
+        EXPECT_EQ(cold.signal, 0);
+        EXPECT_EQ(cold.status, 0);
+        EXPECT_EQ(cold.err, "");
+        EXPECT_TRUE(cold.out.starts_with("Usage: huecast ")) << cold.out;
+        EXPECT_EQ(cold.out, help);
+
+        std::string jobLine = "[";
+        for (const std::string& word : words)
+            jobLine += (jobLine.size() > 1 ? ",\"" : "\"") + word + '"';
+        test::ProcessOptions spare;
+        spare.input = jobLine + "]\n";
+        const test::ProcessResult answered = runHuecast({"--standby"}, spare);
+        EXPECT_EQ(answered.status, 0) << answered.err;
+        EXPECT_EQ(answered.out, cold.out);
+        EXPECT_EQ(answered.err, "");
+    }
+    test::ProcessOptions closed;
+    closed.closeStdout = true;
+    const test::ProcessResult lost = runHuecast({"help", "probe"}, closed);
+    EXPECT_EQ(lost.status, 3);
+    EXPECT_EQ(lost.err, errorLine("output_error", "Cannot write the output."));
+}
+
+// Each command of the table runs its smoke line: an answer on standard output, nothing else.
+TEST(CommandSmoke, EachCommandRunsItsSmokeLine) {
+    TempDir dir;
+    test::writeImage((dir / "a.exr").string(), test::rgbSpec(4, 2));
+    test::ProcessOptions inDir;
+    inDir.workingDirectory = dir.path().string();
+    for (const CommandEntry& command : commandTable()) {
+        const std::vector<std::string> words = test::lineOf(command, command.smoke);
+        SCOPED_TRACE(testing::PrintToString(words));
+        ASSERT_GT(words.size(), 1u) << "no smoke line";
+        const test::ProcessResult r = runHuecast(words, inDir);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_FALSE(r.out.empty());
+    }
+}
 
 TEST(ConfigurationBlackbox, UnloadableConfigurationForConvert) {
     TempDir dir;

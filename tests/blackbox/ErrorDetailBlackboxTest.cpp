@@ -1,5 +1,7 @@
 // The error line with --error-detail: the word at fault, the file and frame, the colour item that
 // failed and the library's message; without the flag, the same failures give the plain line.
+#include "cli/UnknownCommand.h"
+
 #include "Fixtures.h"
 #include "RunProcess.h"
 #include "SchemaVerdicts.h"
@@ -121,7 +123,7 @@ TEST_F(ErrorDetail, CommandLineRefusalsNameTheWordAtFault) {
         {"UnknownCommand",
          {"prob", "x.exr"},
          "bad_arguments",
-         "Select probe, convert or config.",
+         unknownCommand(commandTable()).message,
          2,
          R"("option":"prob")",
          std::nullopt},

@@ -1,18 +1,21 @@
 // The JSON Schemas in schemas/ against the binary's real probe, error, progress and bake lines,
 // checked by an independent draft 2020-12 validator (python3-jsonschema); and proof that they can
 // fail.
+#include "cli/UnknownCommand.h"
 #include "core/Failures.h"
 
 #include "Fixtures.h"
 #include "RunProcess.h"
 #include "SchemaVerdicts.h"
 #include "TempDir.h"
+#include "Text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -212,7 +215,45 @@ TEST(SchemaBlackbox, EveryLineOfTheFailureTableIsValid) {
     std::vector<std::string> lines;
     for (const Failure* failure : failures::all)
         lines.emplace_back(failure->line);
+    lines.emplace_back(unknownCommand(commandTable()).line);
     expectAllValid("error", lines);
+}
+
+// The schemas' enumerations are the tables': the version line's commands in the table's order, and
+// each code's messages, no more and no fewer.
+TEST(SchemaBlackbox, EnumerationsAreTheTables) {
+    const std::string schemas = std::string(HUECAST_SOURCE_DIR) + "/schemas/";
+    const std::string listing = R"(import json, sys
+version = json.load(open(sys.argv[1]))
+for word in version["properties"]["commands"]["items"]["enum"]:
+    print("command", word)
+error = json.load(open(sys.argv[2]))
+for case in error["oneOf"]:
+    message = case["properties"]["message"]
+    for text in message.get("enum", [message.get("const")]):
+        print(case["properties"]["code"]["const"], text)
+)";
+    const ProcessResult r = test::runProgram(
+        {"python3", "-c", listing, schemas + "version.schema.json", schemas + "error.schema.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> commands;
+    std::set<std::string> messages;
+    for (const std::string& line : test::linesOf(r.out)) {
+        if (line.starts_with("command "))
+            commands.push_back(line.substr(8));
+        else
+            messages.insert(line);
+    }
+    std::vector<std::string> tableCommands;
+    for (const CommandEntry& command : commandTable())
+        tableCommands.emplace_back(command.word);
+    EXPECT_EQ(commands, tableCommands);
+    std::set<std::string> tableMessages;
+    for (const Failure* failure : failures::all)
+        tableMessages.insert(std::string(failure->code) + ' ' + failure->message);
+    const Failure& selectCommand = unknownCommand(commandTable());
+    tableMessages.insert(std::string(selectCommand.code) + ' ' + selectCommand.message);
+    EXPECT_EQ(messages, tableMessages);
 }
 
 TEST(SchemaBlackbox, InputListAnswersAreValid) {

@@ -9,6 +9,7 @@
 #include "TempDir.h"
 #include "TestCgroup.h"
 
+#include "cli/UnknownCommand.h"
 #include "core/JsonQuote.h"
 
 #include <gtest/gtest.h>
@@ -226,8 +227,7 @@ TEST(Standby, EndsQuietlyOrWithItsLineWithoutAJob) {
         {"[\"--version\", \"--standby\"]\n", 2, errorLine("bad_arguments", "Use --version alone.")},
         // The words are the job's, escapes and all: a word it does not know is refused as such.
         {"[\"\\u0070robe\"]\n", 2, errorLine("bad_arguments", "Specify an input file.")},
-        {"[\"pr\\ud83d\\ude00obe\"]\n", 2,
-         errorLine("bad_arguments", "Select probe, convert or config.")},
+        {"[\"pr\\ud83d\\ude00obe\"]\n", 2, std::string(unknownCommand(commandTable()).line)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);

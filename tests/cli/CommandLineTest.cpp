@@ -1,4 +1,4 @@
-// Command-line parsing: refusals and their order, accepted lines, each word's help line.
+// Command-line parsing: refusals and their order, accepted lines.
 #include "cli/CommandLine.h"
 #include "core/OptionValues.h"
 
@@ -9,10 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
-#include <regex>
-#include <set>
+#include <algorithm>
 #include <string>
 #include <variant>
 #include <vector>
@@ -83,36 +80,17 @@ TEST(ParseCommandLine, ProgressDescriptor) {
                 failures::unwritableProgress);
 }
 
-// The README's option table gives each word's line as the command's row does: one place to
-// change a word's help, and a test that notices when the other is forgotten.
-TEST(OptionRows, HelpIsTheReadmeTableLine) {
-    std::ifstream readme(std::string(HUECAST_SOURCE_DIR) + "/README.md");
-    ASSERT_TRUE(readme);
-    // | `--first`, `--last` | integer | none | meaning |
-    const std::regex row(R"re(^\| (`--[a-z-]+`(?:, `--[a-z-]+`)*) \|[^|]*\|[^|]*\| (.*) \|$)re");
-    const std::regex word("`(--[a-z-]+)`");
-    std::map<std::string, std::string> readmeHelp;
-    for (std::string line; std::getline(readme, line);) {
-        std::smatch match;
-        if (!std::regex_match(line, match, row))
-            continue;
-        const std::string words = match[1].str();
-        for (auto it = std::sregex_iterator(words.begin(), words.end(), word);
-             it != std::sregex_iterator(); ++it)
-            readmeHelp[(*it)[1].str()] = match[2].str();
+// The shared tables refuse and accept lines of every command in the command table.
+TEST(CommandLineCases, CoverEveryCommand) {
+    for (const CommandEntry& command : commandTable()) {
+        const auto hasLineOf = [&](const std::vector<CommandLineCase>& cases) {
+            return std::ranges::any_of(cases, [&](const CommandLineCase& c) {
+                return !c.words.empty() && c.words[0] == command.word;
+            });
+        };
+        EXPECT_TRUE(hasLineOf(test::refusedCommandLines())) << command.word;
+        EXPECT_TRUE(hasLineOf(test::acceptedCommandLines())) << command.word;
     }
-    ASSERT_FALSE(readmeHelp.empty()) << "no option table found";
-    std::set<std::string> rowWords(test::ownOptionWords.begin(), test::ownOptionWords.end());
-    for (const test::OptionWord& option : test::commandOptionWords()) {
-        rowWords.insert(option.word);
-        const auto found = readmeHelp.find(option.word);
-        if (found == readmeHelp.end())
-            ADD_FAILURE() << option.command << ' ' << option.word << " is not in the README";
-        else
-            EXPECT_EQ(option.help, found->second) << option.command << ' ' << option.word;
-    }
-    for (const auto& [readmeWord, help] : readmeHelp)
-        EXPECT_TRUE(rowWords.contains(readmeWord)) << readmeWord << " has no row";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// The manual page: it formats without a warning, and its option entries and diagnostics match the
-// option table and the failure table.
+// The manual page: it formats without a warning, and its option lists, option entries and
+// diagnostics match the command table and the failure table.
+#include "cli/UnknownCommand.h"
 #include "core/Error.h"
 #include "core/Failures.h"
 
@@ -101,34 +102,6 @@ std::vector<std::string> sectionLines(const std::vector<std::string>& lines,
     return section;
 }
 
-std::string refusal(const std::vector<std::string>& words) {
-    try {
-        test::parseWords(words);
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return {};
-}
-
-// Whether the word, in the place of probe's input, names the list of inputs.
-bool namesInputList(const std::string& word) {
-    try {
-        return !std::get<ProbeRequest>(test::parseWords({"probe", word, "-", "--json"}))
-                    .inputsFrom.empty();
-    } catch (const Error&) {
-        return false;
-    }
-}
-
-// An option of either command: given a value, the parser may refuse the line for another reason,
-// but does not call the word unknown. "-" is the one value --out-yuv takes.
-bool parserAcceptsOption(const std::string& word) {
-    return refusal({"convert", word, "-"}) != "Unknown option or output mode." ||
-           refusal({"probe", "in.exr", word, "-"}) != "Unknown probe option." ||
-           refusal({"config", word, "-"}) != "Unknown config option." ||
-           refusal({"bake", word, "-"}) != "Unknown bake option." || namesInputList(word);
-}
-
 // The option of each .TP/.TQ entry in OPTIONS, as its roff tag spells it ("\-\-look\-file").
 std::set<std::string> optionTagsInPage(const std::vector<std::string>& roffLines) {
     const std::vector<std::string> options = sectionLines(roffLines, "OPTIONS", Form::roff);
@@ -141,6 +114,44 @@ std::set<std::string> optionTagsInPage(const std::vector<std::string>& roffLines
             tags.insert(match[1].str());
     }
     return tags;
+}
+
+std::string unescapedHyphens(std::string text) {
+    for (size_t at = text.find("\\-"); at != std::string::npos; at = text.find("\\-", at))
+        text.erase(at, 1);
+    return text;
+}
+
+using OptionLists =
+    std::map<std::string, std::map<std::string, std::string>>; // command: word: help
+
+// The lists of OPTIONS OF EACH COMMAND: a .SS per command word, and in it a .TP entry per word,
+// its tag naming the word and its text the word's help line.
+OptionLists optionListsInPage(const std::vector<std::string>& roffLines) {
+    const std::regex tag(R"re(^\.(?:B|BI) ((?:\\-|[a-z0-9])+))re");
+    OptionLists lists;
+    std::string command;
+    std::string* help = nullptr;
+    bool atTag = false;
+    for (const std::string& line :
+         sectionLines(roffLines, "\"OPTIONS OF EACH COMMAND\"", Form::roff)) {
+        std::smatch match;
+        if (line.starts_with(".SS ")) {
+            command = line.substr(4);
+            lists[command];
+            help = nullptr;
+        } else if (line == ".TP") {
+            atTag = true;
+        } else if (atTag && std::regex_search(line, match, tag)) {
+            atTag = false;
+            help = &lists[command][unescapedHyphens(match[1].str())];
+        } else if (line.starts_with('.')) {
+            help = nullptr;
+        } else if (help) {
+            *help += (help->empty() ? "" : " ") + unescapedHyphens(line);
+        }
+    }
+    return lists;
 }
 
 std::string roffEscapedHyphens(const std::string& word) {
@@ -179,6 +190,8 @@ Diagnostics diagnosticsInTable() {
     Diagnostics all;
     for (const Failure* failure : failures::all)
         addDiagnostic(all, failure->code, failure->status, failure->message);
+    const Failure& selectCommand = unknownCommand(commandTable());
+    addDiagnostic(all, selectCommand.code, selectCommand.status, selectCommand.message);
     return all;
 }
 
@@ -233,17 +246,23 @@ TEST(ManPage, WarningCheckSeesBrokenRoff) {
     EXPECT_NE(result.out.find("XY"), std::string::npos) << result.out;
 }
 
-TEST(ManPage, HasAnEntryForEveryOptionTheParserAccepts) {
-    ASSERT_FALSE(parserAcceptsOption("--no-such-option")) << "the acceptance probe cannot refuse";
-
-    std::set<std::string> words(test::ownOptionWords.begin(), test::ownOptionWords.end());
+// Each command's list gives its words and their help lines as its rows do: one place to change a
+// word's help, and a test that notices when the other is forgotten.
+TEST(ManPage, ListsEachCommandsOptionsAsItsRows) {
+    OptionLists rows;
     for (const test::OptionWord& option : test::commandOptionWords())
-        words.insert(option.word);
+        rows[option.command][option.word] = option.help;
+    const OptionLists page = optionListsInPage(test::linesOf(readFile(manPage)));
+    ASSERT_FALSE(page.empty()) << "no OPTIONS OF EACH COMMAND";
+    EXPECT_EQ(page, rows);
+}
+
+TEST(ManPage, HasAnEntryForEveryOptionOfTheCommands) {
     std::set<std::string> expectedTags;
-    for (const std::string& word : words) {
-        EXPECT_TRUE(parserAcceptsOption(word)) << word << " is in the table, not accepted";
+    for (const std::string& word : test::ownOptionWords)
         expectedTags.insert(roffEscapedHyphens(word));
-    }
+    for (const test::OptionWord& option : test::commandOptionWords())
+        expectedTags.insert(roffEscapedHyphens(option.word));
     // Tags spell every hyphen \- so that the page shows and searches as the command line is typed.
     const std::set<std::string> pageTags = optionTagsInPage(test::linesOf(readFile(manPage)));
     EXPECT_EQ(without(expectedTags, pageTags), std::set<std::string>{})

@@ -1,13 +1,12 @@
 // The shared command-line cases, and a readable print of requests for failure messages.
 #include "CommandLineCases.h"
 
-#include "bake/BakeOptions.h"
-#include "config/ConfigOptions.h"
-#include "convert/ConvertOptions.h"
-#include "probe/ProbeOptions.h"
+#include "cli/Commands.h"
+#include "cli/UnknownCommand.h"
 
 #include <any>
 #include <iomanip>
+#include <sstream>
 
 namespace huecast {
 
@@ -80,17 +79,20 @@ Parsed parseWords(const std::vector<std::string>& words) {
     return std::any_cast<ConfigRequest>(request);
 }
 
+std::vector<std::string> lineOf(const CommandEntry& command, std::string_view line) {
+    std::vector<std::string> words{std::string(command.word)};
+    std::istringstream in{std::string(line)};
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
 std::vector<OptionWord> commandOptionWords() {
     std::vector<OptionWord> words;
-    const auto add = [&](const char* command, const auto& rows) {
-        for (const auto& row : rows)
-            words.push_back({command, std::string(row.word), std::string(row.help)});
-    };
-    add("probe", probeOptions().rows);
-    add("probe", probeOptions().leadingRows);
-    add("convert", convertOptions().rows);
-    add("config", configOptions().rows);
-    add("bake", bakeOptions().rows);
+    for (const CommandEntry& command : commandTable())
+        for (const OptionText& option : command.options())
+            words.push_back(
+                {std::string(command.word), std::string(option.word), std::string(option.help)});
     return words;
 }
 
@@ -121,9 +123,10 @@ CommandLineCase onWritableStdout(CommandLineCase c) {
 // expected failure shows which check comes first.
 std::vector<CommandLineCase> allCases() {
     using namespace failures;
+    const Failure& selectCommand = unknownCommand(commandTable());
     return {
         refused({}, selectCommand),
-        refused({"help"}, selectCommand),
+        refused({"frobnicate"}, selectCommand),
         refused({"Probe", "a.exr", "--json"}, selectCommand),
         refused({"--input", "a.exr"}, selectCommand),
         refused({"probe"}, specifyInputFile),
@@ -427,6 +430,25 @@ std::vector<CommandLineCase> allCases() {
         acceptedOwnWord({"--version", "--error-detail"}, {LineKind::version, true}),
         acceptedOwnWord({"--standby"}, {LineKind::standby, false}),
         acceptedOwnWord({"--standby", "--error-detail"}, {LineKind::standby, true}),
+        // Help: first in either spelling, or as the one word after a command word.
+        acceptedOwnWord({"--help"}, {LineKind::help, false}),
+        acceptedOwnWord({"help", "--error-detail"}, {LineKind::help, true}),
+        acceptedOwnWord({"help", "bake"}, {LineKind::help, false}),
+        acceptedOwnWord({"--help", "config"}, {LineKind::help, false}),
+        acceptedOwnWord({"probe", "--help"}, {LineKind::help, false}),
+        acceptedOwnWord({"convert", "--error-detail", "--help"}, {LineKind::help, true}),
+        refused({"help", "frobnicate"}, selectCommand),
+        refused({"help", "--help"}, selectCommand),
+        refused({"help", "Probe"}, selectCommand),
+        refused({"help", "probe", "convert"}, helpForOneCommand),
+        refused({"--help", "probe", "--help"}, helpForOneCommand),
+        refused({"--help", "--help"}, selectCommand),
+        // Anywhere else it is a word the command does not know, as before help existed.
+        refused({"convert", "--input", "a.exr", "--help"}, missingValue),
+        refused({"config", "--json", "--help", "x"}, unknownConfigOption),
+        refused({"bake", "--help", "x"}, unknownBakeOption),
+        accepted<ProbeRequest>({"probe", "--help", "--json"},
+                               [](ProbeRequest& r) { r.input = "--help"; }),
         accepted<ProbeRequest>({"probe", "a.exr", "--config", "c.ocio", "--json"},
                                [](ProbeRequest& r) {
                                    r.input = "a.exr";

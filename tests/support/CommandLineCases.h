@@ -11,6 +11,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -24,7 +25,7 @@ void PrintTo(const BakeRequest& request, std::ostream* out);
 
 namespace test {
 
-// A line of huecast's own word (--version, --standby), and whether it asks for error detail.
+// A line of huecast's own word (--version, --standby, help), and whether it asks for error detail.
 struct OwnWord {
     LineKind kind = LineKind::version;
     bool errorDetail = false;
@@ -58,6 +59,9 @@ struct OptionWord {
     std::string help;
 };
 std::vector<OptionWord> commandOptionWords();
+
+// The command word and the words of one of its lines in the table (an example, its smoke line).
+std::vector<std::string> lineOf(const CommandEntry& command, std::string_view line);
 
 // The words every command line may hold, which no command owns.
 inline const std::vector<std::string> ownOptionWords{"--error-detail"};

@@ -20,7 +20,8 @@ Usage:
       default rule matches.
   config_reader.py version CMAKELISTS LINE
       Compares the line of `huecast --version` in LINE with the project version in CMAKELISTS
-      and the versions the installed libraries report of themselves.
+      and the versions the installed libraries report of themselves, and its commands with the
+      version schema's list of them.
 
 Exit status: 0 when the compared things are equal, 1 when they differ (the first difference, as a
 JSON path with both values, is printed), 2 when the comparison could not be made.
@@ -28,6 +29,7 @@ JSON path with both values, is printed), 2 when the comparison could not be made
 
 import array
 import json
+import os
 import re
 import subprocess
 import sys
@@ -468,6 +470,12 @@ def command_output(argv):
     return subprocess.run(argv, capture_output=True, text=True, check=True, timeout=60).stdout
 
 
+def schema_commands(cmake_lists):
+    schema = os.path.join(os.path.dirname(cmake_lists), "schemas", "version.schema.json")
+    with open(schema, encoding="utf-8") as file:
+        return json.load(file)["properties"]["commands"]["items"]["enum"]
+
+
 def compare_version(arguments):
     cmake_lists, line_path = arguments
     with open(cmake_lists, encoding="utf-8") as file:
@@ -485,7 +493,8 @@ def compare_version(arguments):
             "OpenColorIO": OCIO.GetVersion(),
             "OpenEXR": command_output(["pkg-config", "--modversion", "OpenEXR"]).strip(),
         },
-        "commands": ["probe", "convert", "config", "bake"],
+        # In the order the schema lists them, which a test holds to the command table.
+        "commands": schema_commands(cmake_lists),
     }
     return report(expected, read_line(line_path))
 
