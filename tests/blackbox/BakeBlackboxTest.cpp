@@ -42,8 +42,8 @@ using test::difference;
 
 std::vector<float> testPixels() { return test::viewTestPixels(); }
 
-// Little-endian float32 values from base64, decoded here rather than by the encoder's library.
-std::vector<float> base64Floats(const std::string& text) {
+// Bytes from base64, decoded here rather than by the encoder's library.
+std::string base64Bytes(const std::string& text) {
     static const std::string alphabet =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string bytes;
@@ -58,22 +58,35 @@ std::vector<float> base64Floats(const std::string& text) {
             bytes.push_back(static_cast<char>((bits >> count) & 0xff));
         }
     }
-    std::vector<float> values(bytes.size() / sizeof(float));
-    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
+    return bytes;
+}
+
+// Little-endian values of type T, as many as the bytes hold.
+template <class T> std::vector<T> littleEndian(const std::string& bytes) {
+    std::vector<T> values(bytes.size() / sizeof(T));
+    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(T));
     return values;
 }
 
+// Each texture uploaded as its line says: 16-bit floats for the 16F formats.
 std::vector<test::GlTexture> texturesOf(const json& line) {
     std::vector<test::GlTexture> textures;
-    for (const json& t : line.at("textures"))
-        textures.push_back({.samplerName = t.at("samplerName"),
-                            .dimensions = t.at("dimensions"),
-                            .width = t.at("width"),
-                            .height = t.at("height"),
-                            .depth = t.at("depth"),
-                            .channels = t.at("channels"),
-                            .interpolation = t.at("interpolation"),
-                            .data = base64Floats(t.at("data"))});
+    for (const json& t : line.at("textures")) {
+        const std::string format = t.at("format");
+        const std::string bytes = base64Bytes(t.at("data"));
+        const bool half = format.ends_with("16F");
+        textures.push_back(
+            {.samplerName = t.at("samplerName"),
+             .dimensions = t.at("dimensions"),
+             .width = t.at("width"),
+             .height = t.at("height"),
+             .depth = t.at("depth"),
+             .channels = t.at("channels"),
+             .format = format,
+             .filter = t.at("filter"),
+             .data = half ? std::vector<float>{} : littleEndian<float>(bytes),
+             .halves = half ? littleEndian<uint16_t>(bytes) : std::vector<uint16_t>{}});
+    }
     return textures;
 }
 
@@ -178,11 +191,21 @@ INSTANTIATE_TEST_SUITE_P(
         ShaderCase{"DefaultView", {"--src", "ACEScg"}},
         ShaderCase{"DefaultViewOnEs", {"--src", "ACEScg"}, test::GlslDialect::glslEs300},
         ShaderCase{"HdrPqView", {"--src", "ACEScg", "--display", "ST2084-P3-D65 - Display"}},
+        // 16-bit tables 2048 texels wide, as WebGL 2 takes them.
+        ShaderCase{"HdrPqViewOnEs",
+                   {"--src", "ACEScg", "--display", "ST2084-P3-D65 - Display"},
+                   test::GlslDialect::glslEs300},
+        ShaderCase{"HdrHlgViewOnEs",
+                   {"--src", "ACEScg", "--display", "Rec.2100-HLG - Display"},
+                   test::GlslDialect::glslEs300},
         ShaderCase{"ThroughALook",
                    {"--src", "ACEScg", "--look", "ACES 1.3 Reference Gamut Compression"}},
         ShaderCase{"LookFileWithCdlId",
                    {"--src", "ACEScct", "--look-file", "{dir}/shots.ccc", "--cccid", "shot2"}},
-        ShaderCase{"ViewHoldingA3dLutFile", {"--config", "{dir}/lut.ocio", "--src", "linear"}}),
+        ShaderCase{"ViewHoldingA3dLutFile", {"--config", "{dir}/lut.ocio", "--src", "linear"}},
+        ShaderCase{"ViewHoldingA3dLutFileOnEs",
+                   {"--config", "{dir}/lut.ocio", "--src", "linear"},
+                   test::GlslDialect::glslEs300}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // The single-texture form is the LUT a CLF file of the same size holds: rendered on the GL it
