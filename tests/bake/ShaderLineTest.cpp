@@ -2,6 +2,7 @@
 // internal format and filter, the extension a 32-bit filtered table needs, and data encoded to
 // match; and the precisions the ES texts declare. The renders that prove the texts and the data
 // are in the bake black-box tests.
+#include "Base64.h"
 #include "ViewFrames.h"
 
 #include <gtest/gtest.h>
@@ -29,31 +30,6 @@ std::vector<std::string> with(std::vector<std::string> words,
 size_t base64Size(const std::string& text) {
     const size_t padding = text.ends_with("==") ? 2 : text.ends_with("=") ? 1 : 0;
     return text.size() / 4 * 3 - padding;
-}
-
-// binary16 bits as a float, by the format's definition.
-float fromHalf(uint16_t bits) {
-    const int exponent = (bits >> 10) & 0x1f;
-    const double mantissa = bits & 0x3ff;
-    const double magnitude =
-        exponent == 0 ? std::ldexp(mantissa, -24) : std::ldexp(1024 + mantissa, exponent - 25);
-    return static_cast<float>((bits & 0x8000) ? -magnitude : magnitude);
-}
-
-std::vector<uint8_t> decoded(const std::string& text) {
-    static const std::string alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::vector<uint8_t> bytes;
-    uint32_t bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        if (c == '=')
-            break;
-        bits = (bits << 6) | static_cast<uint32_t>(alphabet.find(c));
-        if ((count += 6) >= 8)
-            bytes.push_back(static_cast<uint8_t>((bits >> (count -= 8)) & 0xff));
-    }
-    return bytes;
 }
 
 struct TextureCase {
@@ -125,18 +101,17 @@ TEST(ShaderLineTextures, HalfDataIsTheFloatDataRounded) {
             test::bakeLine(with(pqView, {"--shader", "glsl-es-3.0", "--texture-format", format}));
         for (const json& t : line.at("textures"))
             if (t.at("filter") == "linear")
-                return decoded(t.at("data"));
+                return test::base64Decoded(t.at("data"));
         ADD_FAILURE() << "no linear table";
-        return std::vector<uint8_t>{};
+        return std::string{};
     };
-    const std::vector<uint8_t> halves = table("half");
-    const std::vector<uint8_t> floats = table("float");
-    ASSERT_EQ(floats.size(), 2 * halves.size());
+    const std::vector<uint16_t> halves = test::littleEndian<uint16_t>(table("half"));
+    const std::vector<float> floats = test::littleEndian<float>(table("float"));
+    ASSERT_EQ(floats.size(), halves.size());
     ASSERT_GT(halves.size(), 0u);
-    for (size_t i = 0; i < halves.size() / 2; ++i) {
-        float full = 0;
-        std::memcpy(&full, &floats[4 * i], 4);
-        const float half = fromHalf(static_cast<uint16_t>(halves[2 * i] | halves[2 * i + 1] << 8));
+    for (size_t i = 0; i < halves.size(); ++i) {
+        const float full = floats[i];
+        const float half = test::halfValue(halves[i]);
         // Half a unit in the last place of binary16: 2^-11 relative, or 2^-25 among subnormals.
         ASSERT_LE(std::abs(half - full), std::max(std::abs(full) * 0x1p-11f, 0x1p-25f))
             << "value " << i << ": " << full;

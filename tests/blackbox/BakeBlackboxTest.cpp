@@ -1,6 +1,7 @@
 // The baked transform against convert's own output, each read by an independent reader: shaders
 // rendered on Mesa's software OpenGL, LUT files applied by the colour library's file readers,
 // tagged OpenEXR headers read by the image library and by OpenEXR itself.
+#include "Base64.h"
 #include "Blackbox.h"
 #include "GlRenderer.h"
 #include "RunProcess.h"
@@ -42,38 +43,12 @@ using test::difference;
 
 std::vector<float> testPixels() { return test::viewTestPixels(); }
 
-// Bytes from base64, decoded here rather than by the encoder's library.
-std::string base64Bytes(const std::string& text) {
-    static const std::string alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string bytes;
-    uint32_t bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        if (c == '=')
-            break;
-        bits = (bits << 6) | static_cast<uint32_t>(alphabet.find(c));
-        if ((count += 6) >= 8) {
-            count -= 8;
-            bytes.push_back(static_cast<char>((bits >> count) & 0xff));
-        }
-    }
-    return bytes;
-}
-
-// Little-endian values of type T, as many as the bytes hold.
-template <class T> std::vector<T> littleEndian(const std::string& bytes) {
-    std::vector<T> values(bytes.size() / sizeof(T));
-    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(T));
-    return values;
-}
-
 // Each texture uploaded as its line says: 16-bit floats for the 16F formats.
 std::vector<test::GlTexture> texturesOf(const json& line) {
     std::vector<test::GlTexture> textures;
     for (const json& t : line.at("textures")) {
         const std::string format = t.at("format");
-        const std::string bytes = base64Bytes(t.at("data"));
+        const std::string bytes = test::base64Decoded(t.at("data"));
         const bool half = format.ends_with("16F");
         textures.push_back(
             {.samplerName = t.at("samplerName"),
@@ -84,8 +59,8 @@ std::vector<test::GlTexture> texturesOf(const json& line) {
              .channels = t.at("channels"),
              .format = format,
              .filter = t.at("filter"),
-             .data = half ? std::vector<float>{} : littleEndian<float>(bytes),
-             .halves = half ? littleEndian<uint16_t>(bytes) : std::vector<uint16_t>{}});
+             .data = half ? std::vector<float>{} : test::littleEndian<float>(bytes),
+             .halves = half ? test::littleEndian<uint16_t>(bytes) : std::vector<uint16_t>{}});
     }
     return textures;
 }
