@@ -9,16 +9,18 @@
 // the extensions it enabled, or the error that stopped it.
 "use strict";
 
-const VERTEX_SHADER = `#version 300 es
+// One triangle over the viewport, in each shading language a line may come in: GLSL ES 3.0 and,
+// for views whose text the library writes in it, GLSL ES 1.0 (no 3D textures and no ACES 2.0
+// views there). The frame's row 0 is its top; the framebuffer's is its bottom.
+const SHADERS = {
+  "glsl-es-3.0": {
+    vertex: `#version 300 es
 void main() {
     vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
     gl_Position = vec4(corner, 0.0, 1.0);
 }
-`;
-
-// The frame's row 0 is its top; the framebuffer's is its bottom.
-function fragmentShader(line) {
-  return `#version 300 es
+`,
+    fragment: (line) => `#version 300 es
 ${line.shader.text}
 uniform sampler2D huecastViewerFrame;
 uniform float huecastViewerExposure;
@@ -30,8 +32,29 @@ void main() {
     pixel.rgb *= exp2(huecastViewerExposure);
     huecastViewerColor = vec4(${line.shader.functionName}(pixel).rgb, 1.0);
 }
-`;
+`,
+  },
+  "glsl-es-1.0": {
+    vertex: `#version 100
+attribute vec2 huecastViewerCorner;
+void main() {
+    gl_Position = vec4(huecastViewerCorner, 0.0, 1.0);
 }
+`,
+    fragment: (line) => `#version 100
+${line.shader.text}
+uniform sampler2D huecastViewerFrame;
+uniform vec2 huecastViewerSize;
+uniform float huecastViewerExposure;
+void main() {
+    vec2 at = vec2(gl_FragCoord.x, huecastViewerSize.y - gl_FragCoord.y) / huecastViewerSize;
+    vec4 pixel = texture2D(huecastViewerFrame, at);
+    pixel.rgb *= exp2(huecastViewerExposure);
+    gl_FragColor = vec4(${line.shader.functionName}(pixel).rgb, 1.0);
+}
+`,
+  },
+};
 
 function base64Bytes(text) {
   const binary = atob(text);
@@ -80,16 +103,19 @@ class Viewer {
     this.frame = null;
     this.exposure = 0;
     this.enabled = []; // the extensions the lines' textures asked for
+    this.corners = null;
   }
 
   // The line's program, textures and uniforms; the frame stays on unit 0.
   setLine(line) {
     const gl = this.gl;
-    if (line.shader.language !== "glsl-es-3.0")
+    const shaders = SHADERS[line.shader.language];
+    if (!shaders)
       throw new Error(`a ${line.shader.language} line: bake with --shader glsl-es-3.0`);
     const program = gl.createProgram();
-    gl.attachShader(program, compile(gl, gl.VERTEX_SHADER, VERTEX_SHADER));
-    gl.attachShader(program, compile(gl, gl.FRAGMENT_SHADER, fragmentShader(line)));
+    gl.attachShader(program, compile(gl, gl.VERTEX_SHADER, shaders.vertex));
+    gl.attachShader(program, compile(gl, gl.FRAGMENT_SHADER, shaders.fragment(line)));
+    gl.bindAttribLocation(program, 0, "huecastViewerCorner");
     gl.linkProgram(program);
     if (!gl.getProgramParameter(program, gl.LINK_STATUS))
       throw new Error(`the program does not link: ${gl.getProgramInfoLog(program)}`);
@@ -168,8 +194,17 @@ class Viewer {
     const gl = this.gl;
     if (!this.program || !this.frame) return;
     gl.useProgram(this.program);
+    const { width, height } = this.canvas;
     gl.uniform1f(gl.getUniformLocation(this.program, "huecastViewerExposure"), this.exposure);
-    gl.viewport(0, 0, this.canvas.width, this.canvas.height);
+    gl.uniform2f(gl.getUniformLocation(this.program, "huecastViewerSize"), width, height);
+    if (!this.corners) { // the triangle's corners, for the GLSL ES 1.0 vertex shader
+      this.corners = gl.createBuffer();
+      gl.bindBuffer(gl.ARRAY_BUFFER, this.corners);
+      gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 3, -1, -1, 3]), gl.STATIC_DRAW);
+      gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+      gl.enableVertexAttribArray(0);
+    }
+    gl.viewport(0, 0, width, height);
     gl.drawArrays(gl.TRIANGLES, 0, 3);
     const error = gl.getError();
     if (error !== gl.NO_ERROR) throw new Error(`WebGL error 0x${error.toString(16)}`);

@@ -122,13 +122,14 @@ struct ViewerCase {
     // Codes in 8 and 10 bits the drawing may differ by; the single-texture form's line states
     // its own.
     Codes allowed{2, 4};
+    const char* language = "glsl-es-3.0";
 };
 
 class WebViewer : public ::testing::TestWithParam<ViewerCase> {};
 
 TEST_P(WebViewer, DrawsWhatConvertWrites) {
     const test::TempDir dir;
-    std::vector<std::string> bake{"bake", "--shader", "glsl-es-3.0"};
+    std::vector<std::string> bake{"bake", "--shader", GetParam().language};
     bake.insert(bake.end(), GetParam().colour.begin(), GetParam().colour.end());
     bake.insert(bake.end(), GetParam().form.begin(), GetParam().form.end());
     const test::ProcessResult baked = test::runHuecast(bake, test::longRun());
@@ -179,6 +180,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--src", "ACEScg", "--display", "ST2084-P3-D65 - Display"},
                    {"--texture-format", "float"},
                    json::array({"OES_texture_float_linear"})},
+        // GLSL ES 1.0, for views whose text the library writes in it: its ACES 2.0 views and 3D
+        // textures need GLSL ES 3.0.
+        ViewerCase{"UntonemappedViewOnGlslEs1",
+                   {"--src", "ACEScg", "--view", "Un-tone-mapped"},
+                   {},
+                   json::array(),
+                   Codes{2, 4},
+                   "glsl-es-1.0"},
         ViewerCase{"SingleTexture",
                    {"--src", "ACEScg", "--display", "ST2084-P3-D65 - Display"},
                    {"--lut-size", "33"}}),
