@@ -3,6 +3,7 @@
 // match; and the precisions the ES texts declare. The renders that prove the texts and the data
 // are in the bake black-box tests.
 #include "Base64.h"
+#include "TempDir.h"
 #include "ViewFrames.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,46 @@ TEST(ShaderLineTextures, HalfDataIsTheFloatDataRounded) {
         // Half a unit in the last place of binary16: 2^-11 relative, or 2^-25 among subnormals.
         ASSERT_LE(std::abs(half - full), std::max(std::abs(full) * 0x1p-11f, 0x1p-25f))
             << "value " << i << ": " << full;
+    }
+}
+
+// A 1D LUT whose 16-bit rounding a steep matrix after it magnifies past a code keeps 32-bit
+// floats, naming the extension that filters them; alone, the same LUT goes as 16-bit floats.
+TEST(ShaderLineTextures, EsKeepsFloatTablesWhereHalfWouldMoveACode) {
+    const test::TempDir dir;
+    test::writeFiles(
+        dir.path(),
+        {{"offset.cube", "LUT_1D_SIZE 2\n0.3 0.3 0.3\n1.3 1.3 1.3\n"},
+         {"steep.ocio",
+          "ocio_profile_version: 2.1\nsearch_path: .\n"
+          "roles: {scene_linear: linear, default: linear}\n"
+          "file_rules:\n  - !<Rule> {name: Default, colorspace: linear}\n"
+          "displays:\n  Monitor:\n"
+          "    - !<View> {name: Steep, colorspace: steep}\n"
+          "    - !<View> {name: Gentle, colorspace: gentle}\n"
+          "colorspaces:\n  - !<ColorSpace> {name: linear}\n"
+          "  - !<ColorSpace>\n    name: gentle\n"
+          "    from_scene_reference: !<FileTransform> {src: offset.cube, interpolation: linear}\n"
+          "  - !<ColorSpace>\n    name: steep\n"
+          "    from_scene_reference: !<GroupTransform> {children: [!<FileTransform> {src: "
+          "offset.cube, interpolation: linear}, !<MatrixTransform> {matrix: [100, 0, 0, 0, 0, "
+          "100, 0, 0, 0, 0, 100, 0, 0, 0, 0, 1], offset: [-30, -30, -30, 0]}]}\n"}});
+    const struct {
+        const char* view;
+        const char* format;
+        json extensions;
+    } cases[] = {
+        {"Steep", "R32F", json::array({"OES_texture_float_linear"})},
+        {"Gentle", "R16F", nullptr},
+    };
+    for (const auto& [view, format, extensions] : cases) {
+        const json line = test::bakeLine({"--config", (dir / "steep.ocio").string(), "--src",
+                                          "linear", "--view", view, "--shader", "glsl-es-3.0"});
+        ASSERT_EQ(line.at("textures").size(), 1u) << view;
+        const json& table = line.at("textures")[0];
+        EXPECT_EQ(table.at("filter"), "linear") << view;
+        EXPECT_EQ(table.at("format"), format) << view;
+        EXPECT_EQ(table.value("requires", json()), extensions) << view;
     }
 }
 
