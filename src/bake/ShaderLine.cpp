@@ -1,11 +1,10 @@
 // The shader as the colour library writes it for the GPU runtime the language names.
 #include "bake/ShaderLine.h"
 
-#include "core/JsonNumber.h"
-#include "core/JsonQuote.h"
-
 #include "bake/HalfTables.h"
 #include "bake/ShaderTextures.h"
+#include "core/JsonNumber.h"
+#include "core/JsonQuote.h"
 
 namespace huecast {
 
@@ -15,9 +14,12 @@ bool isEsLanguage(OCIO::GpuLanguage language) {
     return language == OCIO::GPU_LANGUAGE_GLSL_ES_1_0 || language == OCIO::GPU_LANGUAGE_GLSL_ES_3_0;
 }
 
-// Fragment shaders of the ES languages have no default float precision, and a sampler's default
-// is lowp, so the text says what it needs. GLSL ES 1.0 has no sampler3D type to declare.
-std::string withPrecisions(OCIO::GpuLanguage language, const char* text) {
+// The library's text. Fragment shaders of the ES languages have no default float precision, and
+// a sampler's default is lowp, so their text says what it needs first. GLSL ES 1.0 has no
+// sampler3D type to declare.
+std::string shaderText(OCIO::GpuLanguage language, const char* text) {
+    if (!isEsLanguage(language))
+        return text;
     std::string declared = "precision highp float;\nprecision highp int;\n"
                            "precision highp sampler2D;\n";
     if (language == OCIO::GPU_LANGUAGE_GLSL_ES_3_0)
@@ -71,6 +73,32 @@ std::string uniformsMember(const OCIO::GpuShaderDescRcPtr& shader) {
     return member + "]";
 }
 
+OCIO::GpuShaderDescRcPtr gpuShader(const BakeRequest& request,
+                                   const OCIO::ConstProcessorRcPtr& processor) {
+    OCIO::GpuShaderDescRcPtr shader = OCIO::GpuShaderDesc::CreateShaderDesc();
+    shader->setLanguage(request.shader->language);
+    if (request.textureMaxWidth || isEsLanguage(request.shader->language))
+        shader->setTextureMaxWidth(request.textureMaxWidth.value_or(esTextureMaxWidth));
+    shader->setFunctionName(request.functionName.c_str());
+    // Its textures and helpers carry the function's name, so two baked views can share a program.
+    shader->setResourcePrefix(request.functionName.c_str());
+    processor->getDefaultGPUProcessor()->extractGpuShaderInfo(shader);
+    return shader;
+}
+
+// Only the ES languages measure the 16-bit form: the others keep 32-bit tables unless asked.
+TextureUpload textureUpload(const BakeRequest& request, const OCIO::GpuShaderDescRcPtr& shader,
+                            const OCIO::ConstConfigRcPtr& config, const std::string& source,
+                            const OCIO::ConstProcessorRcPtr& processor) {
+    const bool es = isEsLanguage(request.shader->language);
+    TextureUpload upload{.filtering = es ? FloatFiltering::extension : FloatFiltering::core};
+    if (request.textureFormat == TextureFormat::half ||
+        (request.textureFormat == TextureFormat::automatic && es && samplesLinearTables(shader) &&
+         halfTablesKeepCodes(config, source, processor)))
+        upload.linearTables = LinearTables::float16;
+    return upload;
+}
+
 } // namespace
 
 std::string shaderLine(const BakeRequest& request, const BakedView& view,
@@ -84,28 +112,11 @@ std::string shaderLine(const BakeRequest& request, const BakedView& view,
     } else {
         processor = displayProcessor(config, view.source, view.choice);
     }
-    const OCIO::GpuLanguage language = request.shader->language;
-    const bool es = isEsLanguage(language);
-    OCIO::GpuShaderDescRcPtr shader = OCIO::GpuShaderDesc::CreateShaderDesc();
-    shader->setLanguage(language);
-    if (request.textureMaxWidth || es)
-        shader->setTextureMaxWidth(request.textureMaxWidth.value_or(esTextureMaxWidth));
-    shader->setFunctionName(request.functionName.c_str());
-    // Its textures and helpers carry the function's name, so two baked views can share a program.
-    shader->setResourcePrefix(request.functionName.c_str());
-    processor->getDefaultGPUProcessor()->extractGpuShaderInfo(shader);
-
-    // Only the ES languages measure the 16-bit form: the others keep 32-bit tables unless asked.
-    TextureUpload upload{.filtering = es ? FloatFiltering::extension : FloatFiltering::core};
-    if (request.textureFormat == TextureFormat::half ||
-        (request.textureFormat == TextureFormat::automatic && es && samplesLinearTables(shader) &&
-         halfTablesKeepCodes(config, view.source, processor)))
-        upload.linearTables = LinearTables::float16;
-
+    const OCIO::GpuShaderDescRcPtr shader = gpuShader(request, processor);
+    const TextureUpload upload = textureUpload(request, shader, config, view.source, processor);
     std::string line = "{\"shader\":{\"language\":" + jsonQuote(request.shader->word) +
                        ",\"functionName\":" + jsonQuote(request.functionName) + ",\"text\":" +
-                       jsonQuote(es ? withPrecisions(language, shader->getShaderText())
-                                    : std::string(shader->getShaderText())) +
+                       jsonQuote(shaderText(request.shader->language, shader->getShaderText())) +
                        "}," + texturesMember(shader, upload) + "," + uniformsMember(shader);
     if (measured)
         line += ",\"lut\":{\"size\":" + std::to_string(measured->lut.size) + "," +
