@@ -3,6 +3,7 @@
 // an application would, and what it draws is compared with convert's output for the same frame.
 #include "Base64.h"
 #include "RunProcess.h"
+#include "StdinFrames.h"
 #include "TempDir.h"
 #include "ViewFrames.h"
 
@@ -41,8 +42,8 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 }
 
 // The frame as the viewer takes it, rows from the top: RGBA 16-bit floats, alpha 1, made by
-// numpy from the same pixels until convert writes the raw form itself.
-std::string rgbaf16leFrame(const test::TempDir& dir, const std::vector<float>& rgb) {
+// numpy from the same pixels.
+std::string numpyFrame(const test::TempDir& dir, const std::vector<float>& rgb) {
     writeFile(dir / "pixels.f32",
               std::string(reinterpret_cast<const char*>(rgb.data()), rgb.size() * sizeof(float)));
     const test::ProcessResult made = test::runProgram(
@@ -56,6 +57,30 @@ std::string rgbaf16leFrame(const test::TempDir& dir, const std::vector<float>& r
     EXPECT_EQ(made.status, 0) << made.err;
     return fileText(dir / "frame.raw");
 }
+
+// The same frame as convert writes it for a viewer: in the source's own colour space.
+[[maybe_unused]] std::string huecastFrame(const test::TempDir&, const std::vector<float>& rgb) {
+    const std::vector<std::string> args{"convert",
+                                        "--stdin-float",
+                                        std::to_string(width) + "x" + std::to_string(height),
+                                        "--frames",
+                                        "1",
+                                        "--src",
+                                        "ACEScg",
+                                        "--out-rgb",
+                                        "-",
+                                        "--rgb-format",
+                                        "rgbaf16le",
+                                        "--to-colorspace",
+                                        "ACEScg"};
+    const test::ProcessResult made =
+        test::runHuecast(args, test::longRun(test::stdinFrames(rgb, rgb.size() / 3)));
+    EXPECT_EQ(made.status, 0) << made.err;
+    return made.out;
+}
+
+// numpy until convert has --out-rgb; then huecastFrame.
+const auto rgbaf16leFrame = numpyFrame;
 
 // The RGB of a rgbaf16le frame, as floats.
 std::vector<float> rgbOf(const std::string& frame) {
