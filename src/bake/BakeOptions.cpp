@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 
 namespace huecast {
@@ -33,6 +34,25 @@ LutFormat parseLutFormat(const std::string& value) {
     throw Error(failures::unknownLutFormat).withOption("--lut", value);
 }
 
+TextureFormat parseTextureFormat(const std::string& value) {
+    if (value == "auto")
+        return TextureFormat::automatic;
+    if (value == "half")
+        return TextureFormat::half;
+    if (value == "float")
+        return TextureFormat::full;
+    throw Error(failures::unknownTextureFormat).withOption("--texture-format", value);
+}
+
+// GL limits are powers of two; 512 is the narrowest that holds the ACES 2.0 views' 363-entry
+// tables, which the library cannot fold into rows.
+uint32_t parseTextureMaxWidth(const std::string& value) {
+    const int32_t width = parseInteger(value);
+    if (width < 512 || width > 65536 || !std::has_single_bit(static_cast<uint32_t>(width)))
+        throw Error(failures::textureWidthOutOfRange).withOption("--texture-max-width", value);
+    return static_cast<uint32_t>(width);
+}
+
 // It names a function in every shading language: a letter or underscore, then letters, digits
 // and underscores.
 std::string parseFunctionName(const std::string& value) {
@@ -51,6 +71,14 @@ constexpr std::array ownRows{
     Row{"--function-name", Arity::value,
         [](Request& r, Value v) { r.functionName = parseFunctionName(v); },
         "the shader function's name (only with --shader)"},
+    Row{"--texture-max-width", Arity::value,
+        [](Request& r, Value v) { r.textureMaxWidth = parseTextureMaxWidth(v); },
+        "no texture wider than this, a power of two from 512 to 65536 (only with --shader; "
+        "default 2048 for the ES languages)"},
+    Row{"--texture-format", Arity::value,
+        [](Request& r, Value v) { r.textureFormat = parseTextureFormat(v); },
+        "linearly filtered tables as 16-bit (half) or 32-bit (float) floats; auto: 16-bit for "
+        "the ES languages where the codes keep (only with --shader)"},
     Row{"--lut", Arity::value, [](Request& r, Value v) { r.lutFormat = parseLutFormat(v); },
         "write the transform as a LUT file of this format, clf or cube (needs --out-lut)"},
     Row{"--out-lut", Arity::value, [](Request& r, Value v) { r.lutFile = v; },
@@ -82,6 +110,11 @@ void check(const Request& request, const SeenWords& seen) {
     if (!request.shader && seen.contains("--function-name"))
         throw Error(failures::functionNameWithoutShader)
             .withOption("--function-name", request.functionName);
+    if (!request.shader &&
+        (seen.contains("--texture-max-width") || seen.contains("--texture-format")))
+        throw Error(failures::textureWordWithoutShader)
+            .withOption(seen.contains("--texture-max-width") ? "--texture-max-width"
+                                                             : "--texture-format");
     checkDisplayChoiceWords(request.display);
     // No file to hint at it: the source is named, as for standard-input frames.
     if (request.srcColorSpace.empty())

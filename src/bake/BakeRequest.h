@@ -35,12 +35,23 @@ inline constexpr std::array shaderLanguages{
 
 enum class LutFormat { clf, cube };
 
+// --texture-format: how the tables a shader samples with linear filtering are stored. automatic:
+// 16-bit floats for the ES languages where that keeps the view's codes, else 32-bit.
+enum class TextureFormat { automatic, half, full };
+
+// The widest texture the ES languages may take: what WebGL 2 and OpenGL ES 3 guarantee.
+inline constexpr uint32_t esTextureMaxWidth = 2048;
+
 struct BakeRequest {
     DisplayChoice display; // an empty display or view: the configuration's default
     std::string srcColorSpace;
     // --shader: the language; none for a LUT file.
     const ShaderLanguage* shader = nullptr;
     std::string functionName = "huecastView";
+    // --texture-max-width; none: esTextureMaxWidth for the ES languages, the library's own
+    // default for the others.
+    std::optional<uint32_t> textureMaxWidth;
+    TextureFormat textureFormat = TextureFormat::automatic;
     // --lut: the file's format and where it goes.
     std::optional<LutFormat> lutFormat;
     std::string lutFile;

@@ -1,79 +1,30 @@
-// Textures go out as the library hands them, so an application uploads the bytes unchanged.
+// The shader as the colour library writes it for the GPU runtime the language names.
 #include "bake/ShaderLine.h"
 
+#include "bake/HalfTables.h"
+#include "bake/ShaderTextures.h"
 #include "core/JsonNumber.h"
 #include "core/JsonQuote.h"
-
-#include <OpenImageIO/strutil.h>
-
-#include <bit>
-#include <string_view>
 
 namespace huecast {
 
 namespace {
 
-static_assert(std::endian::native == std::endian::little,
-              "texture data is written as little-endian floats");
-
-std::string base64Floats(const float* values, size_t count) {
-    return OIIO::Strutil::base64_encode(
-        std::string_view(reinterpret_cast<const char*>(values), count * sizeof(float)));
+bool isEsLanguage(OCIO::GpuLanguage language) {
+    return language == OCIO::GPU_LANGUAGE_GLSL_ES_1_0 || language == OCIO::GPU_LANGUAGE_GLSL_ES_3_0;
 }
 
-const char* interpolationName(OCIO::Interpolation interpolation) {
-    switch (interpolation) {
-    case OCIO::INTERP_NEAREST:
-        return "\"nearest\"";
-    case OCIO::INTERP_TETRAHEDRAL:
-        return "\"tetrahedral\"";
-    default:
-        return "\"linear\"";
-    }
-}
-
-std::string textureMember(const char* sampler, int dimensions, unsigned width, unsigned height,
-                          unsigned depth, int channels, OCIO::Interpolation interpolation,
-                          const float* values) {
-    const size_t count = size_t{width} * height * depth * static_cast<size_t>(channels);
-    return "{\"samplerName\":" + jsonQuote(sampler) +
-           ",\"dimensions\":" + std::to_string(dimensions) + ",\"width\":" + std::to_string(width) +
-           ",\"height\":" + std::to_string(height) + ",\"depth\":" + std::to_string(depth) +
-           ",\"channels\":" + std::to_string(channels) +
-           ",\"interpolation\":" + interpolationName(interpolation) + ",\"data\":\"" +
-           base64Floats(values, count) + "\"}";
-}
-
-std::string texturesMember(const OCIO::GpuShaderDescRcPtr& shader) {
-    std::string member = "\"textures\":[";
-    for (unsigned i = 0; i < shader->getNumTextures(); ++i) {
-        const char* name = nullptr;
-        const char* sampler = nullptr;
-        unsigned width = 0, height = 0;
-        OCIO::GpuShaderDesc::TextureType channel = OCIO::GpuShaderDesc::TEXTURE_RGB_CHANNEL;
-        OCIO::GpuShaderDesc::TextureDimensions dimensions = OCIO::GpuShaderDesc::TEXTURE_1D;
-        OCIO::Interpolation interpolation = OCIO::INTERP_LINEAR;
-        shader->getTexture(i, name, sampler, width, height, channel, dimensions, interpolation);
-        const float* values = nullptr;
-        shader->getTextureValues(i, values);
-        member +=
-            (i ? "," : "") +
-            textureMember(sampler, dimensions == OCIO::GpuShaderDesc::TEXTURE_2D ? 2 : 1, width,
-                          height, 1, channel == OCIO::GpuShaderDesc::TEXTURE_RED_CHANNEL ? 1 : 3,
-                          interpolation, values);
-    }
-    for (unsigned i = 0; i < shader->getNum3DTextures(); ++i) {
-        const char* name = nullptr;
-        const char* sampler = nullptr;
-        unsigned edge = 0;
-        OCIO::Interpolation interpolation = OCIO::INTERP_LINEAR;
-        shader->get3DTexture(i, name, sampler, edge, interpolation);
-        const float* values = nullptr;
-        shader->get3DTextureValues(i, values);
-        member += (i || shader->getNumTextures() ? "," : "") +
-                  textureMember(sampler, 3, edge, edge, edge, 3, interpolation, values);
-    }
-    return member + "]";
+// The library's text. Fragment shaders of the ES languages have no default float precision, and
+// a sampler's default is lowp, so their text says what it needs first. GLSL ES 1.0 has no
+// sampler3D type to declare.
+std::string shaderText(OCIO::GpuLanguage language, const char* text) {
+    if (!isEsLanguage(language))
+        return text;
+    std::string declared = "precision highp float;\nprecision highp int;\n"
+                           "precision highp sampler2D;\n";
+    if (language == OCIO::GPU_LANGUAGE_GLSL_ES_3_0)
+        declared += "precision highp sampler3D;\n";
+    return declared + text;
 }
 
 std::string numbers(size_t count, const auto& at) {
@@ -122,6 +73,32 @@ std::string uniformsMember(const OCIO::GpuShaderDescRcPtr& shader) {
     return member + "]";
 }
 
+OCIO::GpuShaderDescRcPtr gpuShader(const BakeRequest& request,
+                                   const OCIO::ConstProcessorRcPtr& processor) {
+    OCIO::GpuShaderDescRcPtr shader = OCIO::GpuShaderDesc::CreateShaderDesc();
+    shader->setLanguage(request.shader->language);
+    if (request.textureMaxWidth || isEsLanguage(request.shader->language))
+        shader->setTextureMaxWidth(request.textureMaxWidth.value_or(esTextureMaxWidth));
+    shader->setFunctionName(request.functionName.c_str());
+    // Its textures and helpers carry the function's name, so two baked views can share a program.
+    shader->setResourcePrefix(request.functionName.c_str());
+    processor->getDefaultGPUProcessor()->extractGpuShaderInfo(shader);
+    return shader;
+}
+
+// Only the ES languages measure the 16-bit form: the others keep 32-bit tables unless asked.
+TextureUpload textureUpload(const BakeRequest& request, const OCIO::GpuShaderDescRcPtr& shader,
+                            const OCIO::ConstConfigRcPtr& config, const std::string& source,
+                            const OCIO::ConstProcessorRcPtr& processor) {
+    const bool es = isEsLanguage(request.shader->language);
+    TextureUpload upload{.filtering = es ? FloatFiltering::extension : FloatFiltering::core};
+    if (request.textureFormat == TextureFormat::half ||
+        (request.textureFormat == TextureFormat::automatic && es && samplesLinearTables(shader) &&
+         halfTablesKeepCodes(config, source, processor)))
+        upload.linearTables = LinearTables::float16;
+    return upload;
+}
+
 } // namespace
 
 std::string shaderLine(const BakeRequest& request, const BakedView& view,
@@ -135,17 +112,12 @@ std::string shaderLine(const BakeRequest& request, const BakedView& view,
     } else {
         processor = displayProcessor(config, view.source, view.choice);
     }
-    OCIO::GpuShaderDescRcPtr shader = OCIO::GpuShaderDesc::CreateShaderDesc();
-    shader->setLanguage(request.shader->language);
-    shader->setFunctionName(request.functionName.c_str());
-    // Its textures and helpers carry the function's name, so two baked views can share a program.
-    shader->setResourcePrefix(request.functionName.c_str());
-    processor->getDefaultGPUProcessor()->extractGpuShaderInfo(shader);
-
+    const OCIO::GpuShaderDescRcPtr shader = gpuShader(request, processor);
+    const TextureUpload upload = textureUpload(request, shader, config, view.source, processor);
     std::string line = "{\"shader\":{\"language\":" + jsonQuote(request.shader->word) +
-                       ",\"functionName\":" + jsonQuote(request.functionName) +
-                       ",\"text\":" + jsonQuote(shader->getShaderText()) + "}," +
-                       texturesMember(shader) + "," + uniformsMember(shader);
+                       ",\"functionName\":" + jsonQuote(request.functionName) + ",\"text\":" +
+                       jsonQuote(shaderText(request.shader->language, shader->getShaderText())) +
+                       "}," + texturesMember(shader, upload) + "," + uniformsMember(shader);
     if (measured)
         line += ",\"lut\":{\"size\":" + std::to_string(measured->lut.size) + "," +
                 shaperMember(measured->lut.shaper) + "}," + errorMember(*measured->error);

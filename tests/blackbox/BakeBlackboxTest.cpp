@@ -1,6 +1,7 @@
 // The baked transform against convert's own output, each read by an independent reader: shaders
 // rendered on Mesa's software OpenGL, LUT files applied by the colour library's file readers,
 // tagged OpenEXR headers read by the image library and by OpenEXR itself.
+#include "Base64.h"
 #include "Blackbox.h"
 #include "GlRenderer.h"
 #include "RunProcess.h"
@@ -42,38 +43,25 @@ using test::difference;
 
 std::vector<float> testPixels() { return test::viewTestPixels(); }
 
-// Little-endian float32 values from base64, decoded here rather than by the encoder's library.
-std::vector<float> base64Floats(const std::string& text) {
-    static const std::string alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string bytes;
-    uint32_t bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        if (c == '=')
-            break;
-        bits = (bits << 6) | static_cast<uint32_t>(alphabet.find(c));
-        if ((count += 6) >= 8) {
-            count -= 8;
-            bytes.push_back(static_cast<char>((bits >> count) & 0xff));
-        }
-    }
-    std::vector<float> values(bytes.size() / sizeof(float));
-    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
-    return values;
-}
-
+// Each texture uploaded as its line says: 16-bit floats for the 16F formats.
 std::vector<test::GlTexture> texturesOf(const json& line) {
     std::vector<test::GlTexture> textures;
-    for (const json& t : line.at("textures"))
-        textures.push_back({.samplerName = t.at("samplerName"),
-                            .dimensions = t.at("dimensions"),
-                            .width = t.at("width"),
-                            .height = t.at("height"),
-                            .depth = t.at("depth"),
-                            .channels = t.at("channels"),
-                            .interpolation = t.at("interpolation"),
-                            .data = base64Floats(t.at("data"))});
+    for (const json& t : line.at("textures")) {
+        const std::string format = t.at("format");
+        const std::string bytes = test::base64Decoded(t.at("data"));
+        const bool half = format.ends_with("16F");
+        textures.push_back(
+            {.samplerName = t.at("samplerName"),
+             .dimensions = t.at("dimensions"),
+             .width = t.at("width"),
+             .height = t.at("height"),
+             .depth = t.at("depth"),
+             .channels = t.at("channels"),
+             .format = format,
+             .filter = t.at("filter"),
+             .data = half ? std::vector<float>{} : test::littleEndian<float>(bytes),
+             .halves = half ? test::littleEndian<uint16_t>(bytes) : std::vector<uint16_t>{}});
+    }
     return textures;
 }
 
@@ -178,11 +166,21 @@ INSTANTIATE_TEST_SUITE_P(
         ShaderCase{"DefaultView", {"--src", "ACEScg"}},
         ShaderCase{"DefaultViewOnEs", {"--src", "ACEScg"}, test::GlslDialect::glslEs300},
         ShaderCase{"HdrPqView", {"--src", "ACEScg", "--display", "ST2084-P3-D65 - Display"}},
+        // 16-bit tables 2048 texels wide, as WebGL 2 takes them.
+        ShaderCase{"HdrPqViewOnEs",
+                   {"--src", "ACEScg", "--display", "ST2084-P3-D65 - Display"},
+                   test::GlslDialect::glslEs300},
+        ShaderCase{"HdrHlgViewOnEs",
+                   {"--src", "ACEScg", "--display", "Rec.2100-HLG - Display"},
+                   test::GlslDialect::glslEs300},
         ShaderCase{"ThroughALook",
                    {"--src", "ACEScg", "--look", "ACES 1.3 Reference Gamut Compression"}},
         ShaderCase{"LookFileWithCdlId",
                    {"--src", "ACEScct", "--look-file", "{dir}/shots.ccc", "--cccid", "shot2"}},
-        ShaderCase{"ViewHoldingA3dLutFile", {"--config", "{dir}/lut.ocio", "--src", "linear"}}),
+        ShaderCase{"ViewHoldingA3dLutFile", {"--config", "{dir}/lut.ocio", "--src", "linear"}},
+        ShaderCase{"ViewHoldingA3dLutFileOnEs",
+                   {"--config", "{dir}/lut.ocio", "--src", "linear"},
+                   test::GlslDialect::glslEs300}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // The single-texture form is the LUT a CLF file of the same size holds: rendered on the GL it

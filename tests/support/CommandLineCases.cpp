@@ -321,6 +321,23 @@ std::vector<CommandLineCase> allCases() {
         refused(
             {"bake", "--src", "ACEScg", "--lut", "clf", "--out-lut", "v.clf", "--lut-size", "6.5"},
             notAnInteger),
+        refused({"bake", "--src", "ACEScg", "--shader", "glsl-es-3.0", "--texture-format", "f16"},
+                unknownTextureFormat),
+        refused(
+            {"bake", "--src", "ACEScg", "--shader", "glsl-es-3.0", "--texture-max-width", "1000"},
+            textureWidthOutOfRange),
+        refused(
+            {"bake", "--src", "ACEScg", "--shader", "glsl-es-3.0", "--texture-max-width", "256"},
+            textureWidthOutOfRange),
+        refused(
+            {"bake", "--src", "ACEScg", "--shader", "glsl-es-3.0", "--texture-max-width", "131072"},
+            textureWidthOutOfRange),
+        refused({"bake", "--src", "ACEScg", "--lut", "clf", "--out-lut", "v.clf",
+                 "--texture-max-width", "4096"},
+                textureWordWithoutShader),
+        refused({"bake", "--src", "ACEScg", "--lut", "clf", "--out-lut", "v.clf",
+                 "--texture-format", "half"},
+                textureWordWithoutShader),
         refused({"bake", "--shader", "glsl-4.0"}, unknownSource),
         refused({"bake", "--src", "ACEScg", "--shader", "glsl-4.0", "--cccid", "shot1"},
                 cccidWithoutLookFile),
@@ -348,6 +365,14 @@ std::vector<CommandLineCase> allCases() {
                     .display = "D", .view = "V", .lookFile = "g.cc", .cccid = "c", .looks = "L"};
                 r.config = "c.ocio";
             }),
+        accepted<BakeRequest>({"bake", "--src", "ACEScg", "--shader", "glsl-4.0",
+                               "--texture-max-width", "512", "--texture-format", "half"},
+                              [](BakeRequest& r) {
+                                  r.srcColorSpace = "ACEScg";
+                                  r.shader = &shaderLanguages[2];
+                                  r.textureMaxWidth = 512;
+                                  r.textureFormat = TextureFormat::half;
+                              }),
         accepted<BakeRequest>({"bake", "--src", "ACEScg", "--shader", "msl-2.0", "--function-name",
                                "_view2", "--lut-size", "2"},
                               [](BakeRequest& r) {

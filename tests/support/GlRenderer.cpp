@@ -541,10 +541,13 @@ void checkTexture(const GlTexture& texture) {
         fail(what + "dimensions must be 1, 2 or 3, not " + std::to_string(texture.dimensions));
     if (texture.channels != 1 && texture.channels != 3)
         fail(what + "channels must be 1 or 3, not " + std::to_string(texture.channels));
-    if (texture.interpolation != "nearest" && texture.interpolation != "linear" &&
-        texture.interpolation != "tetrahedral")
-        fail(what + "interpolation must be nearest, linear or tetrahedral, not \"" +
-             texture.interpolation + "\"");
+    const bool half = texture.format == "R16F" || texture.format == "RGB16F";
+    if (texture.format !=
+        (texture.channels == 1 ? (half ? "R16F" : "R32F") : (half ? "RGB16F" : "RGB32F")))
+        fail(what + "format \"" + texture.format + "\" does not hold " +
+             std::to_string(texture.channels) + " channels");
+    if (texture.filter != "nearest" && texture.filter != "linear")
+        fail(what + "filter must be nearest or linear, not \"" + texture.filter + "\"");
     if (texture.width < 1 || texture.height < 1 || texture.depth < 1)
         fail(what + "width, height and depth must be positive");
     if ((texture.dimensions < 2 && texture.height != 1) ||
@@ -554,8 +557,9 @@ void checkTexture(const GlTexture& texture) {
     const std::size_t expected =
         static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height) *
         static_cast<std::size_t>(texture.depth) * static_cast<std::size_t>(texture.channels);
-    if (texture.data.size() != expected)
-        fail(what + std::to_string(texture.data.size()) + " values where its size needs " +
+    const std::size_t given = half ? texture.halves.size() : texture.data.size();
+    if (given != expected || (half ? texture.data.size() : texture.halves.size()) != 0)
+        fail(what + std::to_string(given) + " values where its size needs " +
              std::to_string(expected));
 }
 
@@ -595,10 +599,7 @@ std::vector<float> GlRenderer::render(const std::string& shaderText,
     while (gl.GetError() != GL_NO_ERROR) {
     }
 
-    const std::string header =
-        desktop ? "#version 400 core\n"
-                : "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                  "precision highp sampler2D;\nprecision highp sampler3D;\n";
+    const std::string header = desktop ? "#version 400 core\n" : "#version 300 es\n";
     // One triangle that covers the viewport, from the vertex index alone.
     const std::string vertexSource = header +
                                      "void main() {\n"
@@ -668,13 +669,18 @@ std::vector<float> GlRenderer::render(const std::string& shaderText,
         const GLenum target = texture.dimensions == 3               ? GL_TEXTURE_3D
                               : texture.dimensions == 2 || !desktop ? GL_TEXTURE_2D
                                                                     : GL_TEXTURE_1D;
-        const bool nearest = texture.interpolation != "linear";
-        if (!nearest && !context_->floatLinear)
+        const bool nearest = texture.filter == "nearest";
+        const bool half = !texture.halves.empty();
+        if (!nearest && !half && !context_->floatLinear)
             fail("texture \"" + texture.samplerName +
-                 "\" needs linear filtering of float texels, which this GL lacks "
+                 "\" needs linear filtering of 32-bit float texels, which this GL lacks "
                  "(GL_OES_texture_float_linear)");
-        const auto internalFormat = static_cast<GLint>(texture.channels == 1 ? GL_R32F : GL_RGB32F);
+        const auto internalFormat = static_cast<GLint>(
+            texture.channels == 1 ? (half ? GL_R16F : GL_R32F) : (half ? GL_RGB16F : GL_RGB32F));
         const GLenum format = texture.channels == 1 ? GL_RED : GL_RGB;
+        const GLenum type = half ? GL_HALF_FLOAT : GL_FLOAT;
+        const void* texels =
+            half ? static_cast<const void*>(texture.halves.data()) : texture.data.data();
         gl.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
         gl.BindTexture(target, objects.texture());
         const auto filter = static_cast<GLint>(nearest ? GL_NEAREST : GL_LINEAR);
@@ -686,13 +692,12 @@ std::vector<float> GlRenderer::render(const std::string& shaderText,
         if (target == GL_TEXTURE_3D) {
             gl.TexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
             gl.TexImage3D(target, 0, internalFormat, texture.width, texture.height, texture.depth,
-                          0, format, GL_FLOAT, texture.data.data());
+                          0, format, type, texels);
         } else if (target == GL_TEXTURE_2D) {
-            gl.TexImage2D(target, 0, internalFormat, texture.width, texture.height, 0, format,
-                          GL_FLOAT, texture.data.data());
+            gl.TexImage2D(target, 0, internalFormat, texture.width, texture.height, 0, format, type,
+                          texels);
         } else {
-            gl.TexImage1D(target, 0, internalFormat, texture.width, 0, format, GL_FLOAT,
-                          texture.data.data());
+            gl.TexImage1D(target, 0, internalFormat, texture.width, 0, format, type, texels);
         }
         gl.Uniform1i(gl.GetUniformLocation(program, texture.samplerName.c_str()), unit);
         checkGl(gl, "loading texture \"" + texture.samplerName + "\" (" +

@@ -1,6 +1,7 @@
 // Runs pixels through a GLSL colour function on a real, headless OpenGL: Mesa's software renderer.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,16 +10,19 @@ namespace huecast::test {
 
 // A lookup table the shader samples, as a colour library hands it over with its shader.
 struct GlTexture {
-    std::string samplerName;   // the sampler uniform that reads it
-    int dimensions = 1;        // 1, 2 or 3 (1 becomes a one-row 2D texture on ES, which has no 1D)
-    int width = 0;             // texels along x
-    int height = 1;            // rows (1 unless dimensions >= 2)
-    int depth = 1;             // slices (1 unless dimensions == 3)
-    int channels = 3;          // 1 (red only) or 3 (RGB)
-    std::string interpolation; // "nearest", "linear" or "tetrahedral"
+    std::string samplerName; // the sampler uniform that reads it
+    int dimensions = 1;      // 1, 2 or 3 (1 becomes a one-row 2D texture on ES, which has no 1D)
+    int width = 0;           // texels along x
+    int height = 1;          // rows (1 unless dimensions >= 2)
+    int depth = 1;           // slices (1 unless dimensions == 3)
+    int channels = 3;        // 1 (red only) or 3 (RGB)
+    std::string format;      // the internal format: "R32F", "RGB32F", "R16F" or "RGB16F"
+    std::string filter;      // "nearest" or "linear"
     // width * height * depth * channels values: channels of a texel together, x fastest, then y,
-    // then z.
+    // then z; 32-bit floats in data for the 32F formats, 16-bit floats' bits in halves for the
+    // 16F ones.
     std::vector<float> data;
+    std::vector<uint16_t> halves;
 };
 
 enum class GlslDialect {
@@ -26,8 +30,10 @@ enum class GlslDialect {
     glslEs300, // "#version 300 es" on an OpenGL ES 3 context
 };
 
-// One headless context of a dialect. Every render makes it current on the calling thread and
-// releases it afterwards, so a renderer may move between threads but serves one at a time.
+// One headless context of a dialect. An ES context's fragment shader starts with the #version
+// line alone: the shader text declares the precisions it needs. Every render makes it current on
+// the calling thread and releases it afterwards, so a renderer may move between threads but serves
+// one at a time.
 class GlRenderer {
 public:
     explicit GlRenderer(GlslDialect dialect);
