@@ -15,7 +15,7 @@ namespace OCIO = OCIO_NAMESPACE;
 struct BakedView {
     DisplayChoice choice; // display and view resolved
     std::string source;
-    OCIO::ConstCPUProcessorRcPtr exact;
+    ConstViewProcessorPtr exact;
 };
 
 // Throws the ocio_error failure naming the part at fault when the transform cannot be built.

@@ -2,6 +2,8 @@
 // standard input and run as if its words had been the command line.
 #pragma once
 
+#include "color/ViewProcessor.h"
+
 #include <OpenColorIO/OpenColorIO.h>
 
 #include <cstddef>
@@ -16,7 +18,7 @@ namespace huecast {
 struct Readied {
     std::string configName;
     OCIO_NAMESPACE::ConstConfigRcPtr config;
-    OCIO_NAMESPACE::ConstCPUProcessorRcPtr processor;
+    ConstViewProcessorPtr processor;
 };
 
 // Loads what every job shares: the libraries' thread pools and OpenImageIO's plugin catalogue, the

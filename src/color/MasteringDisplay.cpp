@@ -3,6 +3,7 @@
 #include "color/MasteringDisplay.h"
 
 #include "color/VideoSignal.h"
+#include "color/ViewProcessor.h"
 
 #include <array>
 #include <charconv>
@@ -117,11 +118,11 @@ std::optional<MasteringDisplay> masteringDisplay(const OCIO::ConstConfigRcPtr& c
     transform->setSrc(OCIO::ROLE_SCENE_LINEAR);
     transform->setDisplay(display);
     transform->setView(view);
-    const OCIO::ConstCPUProcessorRcPtr through =
-        config->getProcessor(transform)->getDefaultCPUProcessor();
+    const ConstViewProcessorPtr through =
+        guardedView(config->getProcessor(transform)->getDefaultCPUProcessor());
     // The codes the stream holds.
     const auto coded = [&](Rgb rgb) {
-        through->applyRGB(rgb.data());
+        through->apply(rgb.data(), 1);
         for (float& channel : rgb)
             channel = std::isfinite(channel) ? std::fmin(std::fmax(channel, 0.0f), 1.0f) : 0.0f;
         return rgb;

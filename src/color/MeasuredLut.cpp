@@ -33,23 +33,23 @@ uint64_t lutBuildBytes(int32_t size, LutMeasure measure) {
                                            : 7 * lattice + 8 * mebibyte;
 }
 
-MeasuredLut measuredLut(const OCIO::ConstConfigRcPtr& config,
-                        const OCIO::ConstCPUProcessorRcPtr& exact, const LutShaper& shaper,
-                        int32_t size, OCIO::Interpolation interpolation, LutMeasure measure) {
+MeasuredLut measuredLut(const OCIO::ConstConfigRcPtr& config, const ViewProcessor& exact,
+                        const LutShaper& shaper, int32_t size, OCIO::Interpolation interpolation,
+                        LutMeasure measure) {
     MeasuredLut measured{.lut = bakeViewLut(shaper, size, exact),
                          .interpolation = interpolation,
                          .processor = nullptr,
                          .cpu = nullptr,
                          .error = std::nullopt};
     measured.processor = config->getProcessor(viewLutTransform(measured.lut, interpolation));
-    measured.cpu = measured.processor->getDefaultCPUProcessor();
+    measured.cpu = guardedView(measured.processor->getDefaultCPUProcessor());
     if (measure == LutMeasure::measured)
-        measured.error = measureLutError(lutErrorSamples(shaper, size), exact, measured.cpu);
+        measured.error = measureLutError(lutErrorSamples(shaper, size), exact, *measured.cpu);
     return measured;
 }
 
 MeasuredLut clfLut(const OCIO::ConstConfigRcPtr& config, const std::string& sourceSpace,
-                   const OCIO::ConstCPUProcessorRcPtr& exact, int32_t size, LutMeasure measure) {
+                   const ViewProcessor& exact, int32_t size, LutMeasure measure) {
     return measuredLut(config, exact, chooseShaper(config, sourceSpace.c_str(), exact, size), size,
                        OCIO::INTERP_TETRAHEDRAL, measure);
 }

@@ -77,7 +77,7 @@ int runConvert(const ConvertRequest& request, const OCIO::ConstConfigRcPtr& conf
             written.get();
     };
     const auto convert = [&](ReadFrame& frame) {
-        pipeline.apply(frame.pixels, frame.opened->sourceSpace, frame.processor.cpu);
+        pipeline.apply(frame.pixels, frame.opened->sourceSpace, *frame.processor.cpu);
         frame.converted();
     };
 

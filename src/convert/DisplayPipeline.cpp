@@ -79,11 +79,11 @@ FrameProcessor DisplayPipeline::processorFor(const std::string& sourceSpace) {
     // A view left unnamed is the one the viewing rules give this source.
     const DisplayChoice choice = resolveDisplayChoice(config_, choice_, sourceSpace);
     try {
-        OCIO::ConstCPUProcessorRcPtr exact = buildColorProcessor(config_, sourceSpace, choice);
+        ConstViewProcessorPtr exact = buildColorProcessor(config_, sourceSpace, choice);
         if (preview_) {
             // The exact view is only sampled into the LUT; the frames never go through it.
             MeasuredLut lut =
-                clfLut(config_, sourceSpace, exact, preview_->size, preview_->measure);
+                clfLut(config_, sourceSpace, *exact, preview_->size, preview_->measure);
             processor_ = {.cpu = std::move(lut.cpu), .lutError = lut.error};
         } else {
             processor_ = {.cpu = std::move(exact), .lutError = std::nullopt};
@@ -105,7 +105,7 @@ uint64_t DisplayPipeline::applyBytes(const FrameSize& frame) const {
 }
 
 void DisplayPipeline::apply(FloatFrame& frame, const std::string& sourceSpace,
-                            const OCIO::ConstCPUProcessorRcPtr& processor) const {
+                            const ViewProcessor& processor) const {
     const FrameSize frameSize{frame.spec().width, frame.spec().height};
     if (outputSize_ && frameSize != *outputSize_)
         resizeInLinearLight(frame, *outputSize_, sourceSpace, config_, choice_.context);

@@ -26,7 +26,7 @@ struct PreviewLut {
 
 // What a frame is shown through: the display processor, and a measured preview LUT's error.
 struct FrameProcessor {
-    OCIO::ConstCPUProcessorRcPtr cpu;
+    ConstViewProcessorPtr cpu;
     std::optional<LutError> lutError;
 };
 
@@ -44,7 +44,7 @@ public:
     // Resizes to the output size when the frame differs from it, then converts for display, in
     // place. Safe to call while processorFor runs on another thread.
     void apply(FloatFrame& frame, const std::string& sourceSpace,
-               const OCIO::ConstCPUProcessorRcPtr& processor) const;
+               const ViewProcessor& processor) const;
 
     // The size a frame of this size leaves apply with, and the most memory apply holds for it at
     // once (the frame, and a resize's target beside it).

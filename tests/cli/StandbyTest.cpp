@@ -19,7 +19,8 @@ TEST(Standby, ReadiesTheProcessorOfConvertsDefaultRequest) {
     const DisplayChoice display = resolvedDisplay(ConvertRequest(), readied.config);
     EXPECT_FALSE(display.display.empty());
     EXPECT_FALSE(display.view.empty());
-    EXPECT_EQ(buildColorProcessor(readied.config, "ACEScg", display), readied.processor);
+    EXPECT_EQ(buildColorProcessor(readied.config, "ACEScg", display)->cpu(),
+              readied.processor->cpu());
 }
 
 } // namespace

@@ -49,17 +49,15 @@ protected:
         return rgb;
     }
 
-    static std::array<float, 3> apply(const OCIO::ConstCPUProcessorRcPtr& cpu,
-                                      std::array<float, 3> rgb) {
-        cpu->applyRGB(rgb.data());
+    static std::array<float, 3> apply(const ConstViewProcessorPtr& view, std::array<float, 3> rgb) {
+        view->apply(rgb.data(), 1);
         return rgb;
     }
 
-    static OCIO::ConstCPUProcessorRcPtr build(const std::string& source,
-                                              const std::string& lookFile = "",
-                                              const std::string& cccid = "",
-                                              const std::string& display = defaultDisplay,
-                                              const std::string& view = defaultView) {
+    static ConstViewProcessorPtr build(const std::string& source, const std::string& lookFile = "",
+                                       const std::string& cccid = "",
+                                       const std::string& display = defaultDisplay,
+                                       const std::string& view = defaultView) {
         return buildColorProcessor(config, source, {display, view, lookFile, cccid, "", {}});
     }
 
@@ -75,7 +73,7 @@ protected:
 OCIO::ConstConfigRcPtr ColorProcessorTest::config;
 
 TEST_F(ColorProcessorTest, ParallelApplicationEqualsOneWholeFrameApply) {
-    const OCIO::ConstCPUProcessorRcPtr cpu = build("ACEScg");
+    const ConstViewProcessorPtr view = build("ACEScg");
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> value(-0.1f, 4.0f);
     const int width = 7;
@@ -87,9 +85,9 @@ TEST_F(ColorProcessorTest, ParallelApplicationEqualsOneWholeFrameApply) {
             pixels[i] = value(rng);
         std::vector<float> expected(pixels, pixels + count);
         OCIO::PackedImageDesc whole(expected.data(), width, height, 3);
-        cpu->apply(whole);
+        view->cpu()->apply(whole);
 
-        applyInParallel(cpu, frame);
+        applyInParallel(*view, frame);
         EXPECT_EQ(std::memcmp(framePixels(frame), expected.data(), count * sizeof(float)), 0)
             << height << " rows";
     }
@@ -127,9 +125,9 @@ TEST_F(ColorProcessorTest, DisplayProcessorMatchesOpenColorIODisplayView) {
     };
     for (const ViewCase& c : cases) {
         SCOPED_TRACE(c.source);
-        const OCIO::ConstCPUProcessorRcPtr cpu = build(c.source, "", "", c.display, c.view);
+        const ConstViewProcessorPtr view = build(c.source, "", "", c.display, c.view);
         for (const auto& pixel : pixels)
-            expectNear(apply(cpu, pixel), viewOf(c.source, pixel, c.display, c.view), 1e-6f);
+            expectNear(apply(view, pixel), viewOf(c.source, pixel, c.display, c.view), 1e-6f);
     }
 }
 
@@ -159,7 +157,7 @@ TEST_F(ColorProcessorTest, RelativeLookFileIsAppliedBeforeTheView) {
     const std::array<float, 3> afterCc{0.2f * 0.5f + 0.1f, 0.4f * 1.5f - 0.05f, 0.6f};
     const std::array<float, 3> afterB{0.2f * 0.5f + 0.02f, 0.4f * 0.8f + 0.03f,
                                       0.6f * 1.2f + 0.04f};
-    OCIO::ConstCPUProcessorRcPtr cc, ccc, searched;
+    ConstViewProcessorPtr cc, ccc, searched;
     {
         const test::WorkingDirectory inside(dir.path());
         cc = build("ACEScg", "grade.cc");
@@ -205,18 +203,18 @@ TEST_F(ColorProcessorTest, DisplayPipelineKeepsTheProcessorUntilTheSourceChanges
     uncached->setProcessorCacheFlags(OCIO::PROCESSOR_CACHE_OFF);
     DisplayPipeline pipeline({defaultDisplay, defaultView, "", "", "", {}}, std::nullopt, uncached);
 
-    const OCIO::ConstCPUProcessorRcPtr first = pipeline.processorFor("ACEScg").cpu;
+    const ConstViewProcessorPtr first = pipeline.processorFor("ACEScg").cpu;
     ASSERT_TRUE(first);
     EXPECT_EQ(pipeline.processorFor("ACEScg").cpu, first);
 
-    const OCIO::ConstCPUProcessorRcPtr second = pipeline.processorFor("ACES2065-1").cpu;
+    const ConstViewProcessorPtr second = pipeline.processorFor("ACES2065-1").cpu;
     EXPECT_NE(second, first);
     const std::array<float, 3> pixel{0.3f, 0.2f, 0.1f};
     expectNear(apply(second, pixel), viewOf("ACES2065-1", pixel), 1e-6f);
     // A frame still in flight keeps its processor after the next source space.
     expectNear(apply(first, pixel), viewOf("ACEScg", pixel), 1e-6f);
 
-    const OCIO::ConstCPUProcessorRcPtr third = pipeline.processorFor("ACEScg").cpu;
+    const ConstViewProcessorPtr third = pipeline.processorFor("ACEScg").cpu;
     EXPECT_NE(third, second);
     EXPECT_NE(third, first);
     expectNear(apply(third, pixel), viewOf("ACEScg", pixel), 1e-6f);
