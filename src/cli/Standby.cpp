@@ -5,6 +5,8 @@
 
 #include "cli/ThreadPools.h"
 #include "color/ColorProcessor.h"
+#include "color/MeasuredLut.h"
+#include "config/ConfigMeasurements.h"
 #include "convert/ConvertDriver.h"
 #include "core/DescriptorLine.h"
 #include "core/Error.h"
@@ -45,9 +47,13 @@ Readied readyForJob() {
         acescg.input.srcColorSpace = "ACEScg";
         readied.processor =
             buildColorProcessor(readied.config, "ACEScg", resolvedDisplay(acescg, readied.config));
+        // And the LUT its preview shows frames through.
+        keepClfLut(readied.config, "ACEScg", readied.processor, defaultLutSize);
     } catch (const OCIO::Exception&) {
         // a configuration without them: the job reports what it needs
     }
+    // What config reports of every view, measured as a config job would.
+    (void)configMeasurements(readied.config);
     return readied;
 }
 

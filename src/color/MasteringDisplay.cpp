@@ -104,8 +104,13 @@ std::string fixed(double value) {
 
 std::optional<MasteringDisplay> masteringDisplay(const OCIO::ConstConfigRcPtr& config,
                                                  const char* display, const char* view) {
-    const std::optional<VideoSignal> signal =
-        streamVideoSignal(config, display, view, YuvFormat::yuv420p10le);
+    return masteringDisplay(config, display, view,
+                            streamVideoSignal(config, display, view, YuvFormat::yuv420p10le));
+}
+
+std::optional<MasteringDisplay> masteringDisplay(const OCIO::ConstConfigRcPtr& config,
+                                                 const char* display, const char* view,
+                                                 const std::optional<VideoSignal>& signal) {
     if (!signal || (signal->transfer != "smpte2084" && signal->transfer != "arib-std-b67"))
         return std::nullopt;
     if (!config->hasRole(xyzRole) || !config->hasRole(OCIO::ROLE_SCENE_LINEAR) ||

@@ -6,6 +6,8 @@
 #include "core/JsonNumber.h"
 #include "core/OptionValues.h"
 
+#include <mutex>
+
 namespace huecast {
 
 namespace {
@@ -48,8 +50,46 @@ MeasuredLut measuredLut(const OCIO::ConstConfigRcPtr& config, const ViewProcesso
     return measured;
 }
 
+namespace {
+
+struct KeptLut {
+    OCIO::ConstConfigRcPtr config;
+    std::string sourceSpace;
+    OCIO::ConstCPUProcessorRcPtr exact;
+    int32_t size = 0;
+    std::optional<MeasuredLut> lut;
+};
+
+// Never destroyed: the library's objects may not outlive its own statics at exit.
+KeptLut& keptLut() {
+    static KeptLut* const kept = new KeptLut;
+    return *kept;
+}
+
+std::mutex keptLutMutex;
+
+} // namespace
+
+void keepClfLut(const OCIO::ConstConfigRcPtr& config, const std::string& sourceSpace,
+                const ConstViewProcessorPtr& exact, int32_t size) {
+    MeasuredLut lut = clfLut(config, sourceSpace, *exact, size, LutMeasure::measured);
+    const std::lock_guard<std::mutex> lock(keptLutMutex);
+    keptLut() = {config, sourceSpace, exact->cpu(), size, std::move(lut)};
+}
+
 MeasuredLut clfLut(const OCIO::ConstConfigRcPtr& config, const std::string& sourceSpace,
                    const ViewProcessor& exact, int32_t size, LutMeasure measure) {
+    {
+        // Handed over once: the job holds it from here on, and nothing else keeps its memory.
+        const std::lock_guard<std::mutex> lock(keptLutMutex);
+        KeptLut& kept = keptLut();
+        if (kept.lut && kept.config == config && kept.sourceSpace == sourceSpace &&
+            kept.exact == exact.cpu() && kept.size == size) {
+            MeasuredLut lut = std::move(*kept.lut);
+            kept = {};
+            return lut;
+        }
+    }
     return measuredLut(config, exact, chooseShaper(config, sourceSpace.c_str(), exact, size), size,
                        OCIO::INTERP_TETRAHEDRAL, measure);
 }

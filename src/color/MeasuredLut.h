@@ -47,6 +47,12 @@ MeasuredLut measuredLut(const OCIO::ConstConfigRcPtr& config, const ViewProcesso
 MeasuredLut clfLut(const OCIO::ConstConfigRcPtr& config, const std::string& sourceSpace,
                    const ViewProcessor& exact, int32_t size, LutMeasure measure);
 
+// Bakes and measures the LUT clfLut makes of this view and keeps it for the process: the next
+// clfLut of the same configuration object, source, CPU processor and size hands it back instead
+// of baking it again, its error whether measured or not. What a spare readies.
+void keepClfLut(const OCIO::ConstConfigRcPtr& config, const std::string& sourceSpace,
+                const ConstViewProcessorPtr& exact, int32_t size);
+
 // The error as one JSON object: the largest float difference, the 8- and 10-bit code figures and
 // the number of samples.
 std::string lutErrorJson(const LutError& error);

@@ -69,6 +69,11 @@ std::optional<VideoSignal> displayVideoSignal(const OCIO::ConstConfigRcPtr& conf
     const std::string spaceName = config->getResolvedDisplayViewColorSpaceName(display, view);
     if (spaceName.empty())
         throw OCIO::Exception("The configuration has no such display and view.");
+    return spaceVideoSignal(config, spaceName);
+}
+
+std::optional<VideoSignal> spaceVideoSignal(const OCIO::ConstConfigRcPtr& config,
+                                            const std::string& spaceName) {
     const OCIO::ConstColorSpaceRcPtr space = config->getColorSpace(spaceName.c_str());
     if (!space || space->isData() ||
         space->getReferenceSpaceType() != OCIO::REFERENCE_SPACE_DISPLAY)
@@ -95,7 +100,11 @@ std::optional<VideoSignal> displayVideoSignal(const OCIO::ConstConfigRcPtr& conf
 std::optional<VideoSignal> streamVideoSignal(const OCIO::ConstConfigRcPtr& config,
                                              const char* display, const char* view,
                                              YuvFormat format) {
-    std::optional<VideoSignal> signal = displayVideoSignal(config, display, view);
+    return streamVideoSignal(displayVideoSignal(config, display, view), format);
+}
+
+std::optional<VideoSignal> streamVideoSignal(const std::optional<VideoSignal>& signal,
+                                             YuvFormat format) {
     if (format != YuvFormat::yuv420p) {
         // The matrix follows the primaries: without them no tag could say how it was encoded.
         if (signal && signal->primaries.empty())
