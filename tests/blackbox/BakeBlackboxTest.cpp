@@ -1,6 +1,7 @@
 // The baked transform against convert's own output, each read by an independent reader: shaders
 // rendered on Mesa's software OpenGL, LUT files applied by the colour library's file readers,
 // tagged OpenEXR headers read by the image library and by OpenEXR itself.
+#include "BakedShader.h"
 #include "Blackbox.h"
 #include "GlRenderer.h"
 #include "RunProcess.h"
@@ -42,54 +43,9 @@ using test::difference;
 
 std::vector<float> testPixels() { return test::viewTestPixels(); }
 
-// Little-endian float32 values from base64, decoded here rather than by the encoder's library.
-std::vector<float> base64Floats(const std::string& text) {
-    static const std::string alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string bytes;
-    uint32_t bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        if (c == '=')
-            break;
-        bits = (bits << 6) | static_cast<uint32_t>(alphabet.find(c));
-        if ((count += 6) >= 8) {
-            count -= 8;
-            bytes.push_back(static_cast<char>((bits >> count) & 0xff));
-        }
-    }
-    std::vector<float> values(bytes.size() / sizeof(float));
-    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
-    return values;
-}
-
-std::vector<test::GlTexture> texturesOf(const json& line) {
-    std::vector<test::GlTexture> textures;
-    for (const json& t : line.at("textures"))
-        textures.push_back({.samplerName = t.at("samplerName"),
-                            .dimensions = t.at("dimensions"),
-                            .width = t.at("width"),
-                            .height = t.at("height"),
-                            .depth = t.at("depth"),
-                            .channels = t.at("channels"),
-                            .interpolation = t.at("interpolation"),
-                            .data = base64Floats(t.at("data"))});
-    return textures;
-}
-
 // The test frame through the baked shader on the GL; RGB back.
 std::vector<float> renderedFrame(const json& line, test::GlslDialect dialect) {
-    const std::vector<float> rgb = testPixels();
-    std::vector<float> rgba;
-    for (size_t i = 0; i < rgb.size(); i += 3)
-        rgba.insert(rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 1.0f});
-    const std::vector<float> out = test::renderThroughShader(
-        line.at("shader").at("text"), line.at("shader").at("functionName"), texturesOf(line), rgba,
-        frameWidth, frameHeight, dialect);
-    std::vector<float> result;
-    for (size_t i = 0; i < out.size(); i += 4)
-        result.insert(result.end(), {out[i], out[i + 1], out[i + 2]});
-    return result;
+    return test::renderedViewFrame(line, testPixels(), dialect);
 }
 
 // A non-trivial 9-point 3D LUT, red fastest, as a .cube.
