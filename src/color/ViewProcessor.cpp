@@ -13,9 +13,6 @@ namespace huecast {
 
 namespace {
 
-// Pixels processed at once: the sources of one chunk are kept beside it to look back at.
-constexpr size_t chunkPixels = 1024;
-
 // A few parts in ten thousand, nearest first.
 constexpr std::array<float, 4> nudges{1.0f + 0x1p-12f, 1.0f - 0x1p-12f, 1.0f + 0x1p-11f,
                                       1.0f - 0x1p-11f};
@@ -69,18 +66,13 @@ void ViewProcessor::repair(const float* source, float* output) const {
 }
 
 void ViewProcessor::apply(float* rgb, size_t pixels) const {
-    std::vector<float> sources(3 * std::min(pixels, chunkPixels));
-    for (size_t first = 0; first < pixels; first += chunkPixels) {
-        const size_t count = std::min(chunkPixels, pixels - first);
-        float* chunk = rgb + 3 * first;
-        std::memcpy(sources.data(), chunk, 3 * count * sizeof(float));
-        OCIO::PackedImageDesc image(chunk, static_cast<long>(count), 1, 3);
-        cpu_->apply(image);
-        for (size_t i = 0; i < count; ++i) {
-            const float* source = sources.data() + 3 * i;
-            if (isBlack(chunk + 3 * i) && isFinite(source) && largestChannel(source) >= brightFrom_)
-                repair(source, chunk + 3 * i);
-        }
+    const std::vector<float> sources(rgb, rgb + 3 * pixels);
+    OCIO::PackedImageDesc image(rgb, static_cast<long>(pixels), 1, 3);
+    cpu_->apply(image);
+    for (size_t i = 0; i < pixels; ++i) {
+        const float* source = sources.data() + 3 * i;
+        if (isBlack(rgb + 3 * i) && isFinite(source) && largestChannel(source) >= brightFrom_)
+            repair(source, rgb + 3 * i);
     }
 }
 

@@ -19,12 +19,13 @@ public:
     // of it.
     explicit ViewProcessor(OCIO::ConstCPUProcessorRcPtr cpu);
 
-    // Applies the processor to `pixels` packed RGB triples in place, on the calling thread. A
-    // pixel that comes out exactly (0, 0, 0) although its source is finite and its largest channel
-    // at least brightFrom() is taken again, scaled by 1 ± 2^-12 and then 1 ± 2^-11; the first of
-    // these whose largest output channel is at least clearlyBright() replaces the black. A view
-    // that shows bright light as black on purpose gives black for those too, and keeps it. Every
-    // other pixel is exactly what the processor gives.
+    // Applies the processor to `pixels` packed RGB triples in place, on the calling thread, with a
+    // copy of their sources beside them (callers hand it bands of a frame). A pixel that comes out
+    // exactly (0, 0, 0) although its source is finite and its largest channel at least
+    // brightFrom() is taken again, scaled by 1 + 2^-12, 1 - 2^-12, 1 + 2^-11 and 1 - 2^-11 in turn;
+    // the first of these whose output is finite with a largest channel of at least clearlyBright()
+    // replaces the black. A view that shows bright light as black on purpose gives black for
+    // those too, and keeps it. Every other pixel is exactly what the processor gives.
     void apply(float* rgb, size_t pixels) const;
 
     const OCIO::ConstCPUProcessorRcPtr& cpu() const { return cpu_; }
