@@ -2,6 +2,7 @@
 #include "cli/Standby.h"
 
 #include "color/ColorProcessor.h"
+#include "color/MeasuredLut.h"
 #include "convert/ConvertDriver.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,21 @@ TEST(Standby, ReadiesTheProcessorOfConvertsDefaultRequest) {
     EXPECT_FALSE(display.view.empty());
     EXPECT_EQ(buildColorProcessor(readied.config, "ACEScg", display)->cpu(),
               readied.processor->cpu());
+}
+
+// The preview's LUT of the default request is baked and measured ahead, and handed over once: the
+// first preview asking for it gets the spare's, measured even when not asked to be, and the next
+// one bakes its own, the same lattice.
+TEST(Standby, HandsOverThePreviewLutOfConvertsDefaultRequestOnce) {
+    const Readied readied = readyForJob();
+    ASSERT_TRUE(readied.processor) << "no processor readied";
+    const MeasuredLut kept = clfLut(readied.config, "ACEScg", *readied.processor, defaultLutSize,
+                                    LutMeasure::unmeasured);
+    EXPECT_TRUE(kept.error) << "the spare's LUT, measured ahead";
+    const MeasuredLut baked = clfLut(readied.config, "ACEScg", *readied.processor, defaultLutSize,
+                                     LutMeasure::unmeasured);
+    EXPECT_FALSE(baked.error) << "baked again";
+    EXPECT_EQ(kept.lut.values, baked.lut.values);
 }
 
 } // namespace
