@@ -11,6 +11,7 @@
 #include "core/DescriptorLine.h"
 #include "core/Error.h"
 #include "core/JsonStringArray.h"
+#include "process/FrameMemory.h"
 #include "process/UsableCpus.h"
 
 #include <OpenImageIO/color.h>
@@ -54,6 +55,7 @@ Readied readyForJob() {
     }
     // What config reports of every view, measured as a config job would.
     (void)configMeasurements(readied.config);
+    releaseFreeMemory();
     return readied;
 }
 
