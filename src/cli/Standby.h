@@ -22,7 +22,8 @@ struct Readied {
 };
 
 // Loads what every job shares: the libraries' thread pools and OpenImageIO's plugin catalogue, the
-// default configuration and the processor of convert's default request.
+// default configuration, the processor of convert's default request and its preview's LUT (kept
+// for the first preview of it, color/MeasuredLut), and what config measures of every view.
 Readied readyForJob();
 
 // The most bytes a job line may hold before its newline: 4 MiB, twice what a Linux command line
