@@ -16,6 +16,8 @@ python3 bench/lib/standby.py "$new" "$rounds" \
     "config line" line -- config --json \
     "first progress line, one 1080p frame to YUV" progress -- \
         convert --input "$exr" --out-yuv - --progress-fd '{progress}' \
+    "first progress line of a preview of it" progress -- \
+        convert --input "$exr" --precision preview --out-yuv - --progress-fd '{progress}' \
     "a 320x180 thumbnail of it, to the end" exit -- \
         convert --input "$exr" --size 320x180 --out-yuv -
 

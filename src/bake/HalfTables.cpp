@@ -86,8 +86,11 @@ bool halfTablesKeepCodes(const OCIO::ConstConfigRcPtr& config, const std::string
     const OCIO::ConstCPUProcessorRcPtr full = processor->getDefaultCPUProcessor();
     const OCIO::ConstCPUProcessorRcPtr half =
         config->getProcessor(rounded)->getDefaultCPUProcessor();
-    const LutShaper shaper = chooseShaper(config, sourceSpace.c_str(), full, defaultLatticeNodes);
-    const LutError error = measureLutError(lutErrorSamples(shaper, sampleLattice), full, half);
+    const ViewProcessor fullView(full);
+    const LutShaper shaper =
+        chooseShaper(config, sourceSpace.c_str(), fullView, defaultLatticeNodes);
+    const LutError error = measureLutError(lutErrorSamples(shaper, sampleLattice), fullView,
+                                           ViewProcessor(half));
     return error.tenBit.max < 1.0;
 }
 

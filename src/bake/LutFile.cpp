@@ -135,11 +135,11 @@ std::string lutFileLine(const BakeRequest& request, const BakedView& view,
     const bool cube = request.lutFormat == LutFormat::cube;
     const int32_t size = request.lutSize.value_or(defaultLutSize);
     const MeasuredLut measured =
-        cube ? measuredLut(config, view.exact,
-                           asTable(chooseShaper(config, view.source.c_str(), view.exact, size),
+        cube ? measuredLut(config, *view.exact,
+                           asTable(chooseShaper(config, view.source.c_str(), *view.exact, size),
                                    cubeShaperPoints),
                            size, OCIO::INTERP_LINEAR, LutMeasure::measured)
-             : clfLut(config, view.source, view.exact, size, LutMeasure::measured);
+             : clfLut(config, view.source, *view.exact, size, LutMeasure::measured);
     writeInPlace(request.lutFile,
                  cube ? cubeText(measured.lut, view) : clfText(measured, view, config));
     return "{\"lut\":{\"format\":" + std::string(cube ? "\"cube\"" : "\"clf\"") +

@@ -107,7 +107,7 @@ std::string shaderLine(const BakeRequest& request, const BakedView& view,
     OCIO::ConstProcessorRcPtr processor;
     if (request.lutSize) {
         // The single-texture form is the LUT a file would hold, so its error is measured alike.
-        measured = clfLut(config, view.source, view.exact, *request.lutSize, LutMeasure::measured);
+        measured = clfLut(config, view.source, *view.exact, *request.lutSize, LutMeasure::measured);
         processor = measured->processor;
     } else {
         processor = displayProcessor(config, view.source, view.choice);

@@ -4,11 +4,14 @@
 #include "cli/Standby.h"
 
 #include "cli/ThreadPools.h"
+#include "color/MeasuredLut.h"
 #include "color/SourceView.h"
+#include "config/ConfigMeasurements.h"
 #include "convert/ConvertRequest.h"
 #include "core/DescriptorLine.h"
 #include "core/Error.h"
 #include "core/JsonStringArray.h"
+#include "process/FrameMemory.h"
 #include "process/UsableCpus.h"
 
 #include <OpenImageIO/color.h>
@@ -42,9 +45,16 @@ Readied readyForJob() {
     // built as in a cold run.
     try {
         readied.processor = resolveSourceView(readied.config, defaults.display, "ACEScg").exact;
+        // And the LUT its preview shows frames through.
+        keepClfLut(readied.config, "ACEScg", readied.processor, defaultLutSize);
     } catch (const Error&) {
         // a configuration without them: the job reports what it needs
+    } catch (const OCIO::Exception&) {
+        // a configuration without them: the job reports what it needs
     }
+    // What config reports of every view, measured as a config job would.
+    (void)configMeasurements(readied.config);
+    releaseFreeMemory();
     return readied;
 }
 

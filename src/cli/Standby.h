@@ -2,6 +2,8 @@
 // standard input and run as if its words had been the command line.
 #pragma once
 
+#include "color/ViewProcessor.h"
+
 #include <OpenColorIO/OpenColorIO.h>
 
 #include <cstddef>
@@ -16,11 +18,12 @@ namespace huecast {
 struct Readied {
     std::string configName;
     OCIO_NAMESPACE::ConstConfigRcPtr config;
-    OCIO_NAMESPACE::ConstCPUProcessorRcPtr processor;
+    ConstViewProcessorPtr processor;
 };
 
 // Loads what every job shares: the libraries' thread pools and OpenImageIO's plugin catalogue, the
-// default configuration and the processor of convert's default request.
+// default configuration, the processor of convert's default request and its preview's LUT (kept
+// for the first preview of it, color/MeasuredLut), and what config measures of every view.
 Readied readyForJob();
 
 // The most bytes a job line may hold before its newline: 4 MiB, twice what a Linux command line

@@ -75,10 +75,10 @@ OCIO::ConstProcessorRcPtr displayProcessor(const OCIO::ConstConfigRcPtr& config,
                                 displayTransform(sourceSpace, choice), OCIO::TRANSFORM_DIR_FORWARD);
 }
 
-OCIO::ConstCPUProcessorRcPtr buildColorProcessor(const OCIO::ConstConfigRcPtr& config,
-                                                 const std::string& sourceSpace,
-                                                 const DisplayChoice& choice) {
-    return displayProcessor(config, sourceSpace, choice)->getDefaultCPUProcessor();
+ConstViewProcessorPtr buildColorProcessor(const OCIO::ConstConfigRcPtr& config,
+                                          const std::string& sourceSpace,
+                                          const DisplayChoice& choice) {
+    return guardedView(displayProcessor(config, sourceSpace, choice)->getDefaultCPUProcessor());
 }
 
 OCIO::ConstCPUProcessorRcPtr buildSpaceConversion(const OCIO::ConstConfigRcPtr& config,

@@ -2,6 +2,8 @@
 // between colour spaces.
 #pragma once
 
+#include "color/ViewProcessor.h"
+
 #include <OpenColorIO/OpenColorIO.h>
 
 #include <string>
@@ -42,9 +44,10 @@ struct DisplayChoice {
 OCIO::GroupTransformRcPtr displayTransform(const std::string& sourceSpace,
                                            const DisplayChoice& choice);
 
-OCIO::ConstCPUProcessorRcPtr buildColorProcessor(const OCIO::ConstConfigRcPtr& config,
-                                                 const std::string& sourceSpace,
-                                                 const DisplayChoice& choice);
+// The guarded CPU processor of the choice from the source space.
+ConstViewProcessorPtr buildColorProcessor(const OCIO::ConstConfigRcPtr& config,
+                                          const std::string& sourceSpace,
+                                          const DisplayChoice& choice);
 
 // The processor of the whole choice from the source space, in the choice's context.
 OCIO::ConstProcessorRcPtr displayProcessor(const OCIO::ConstConfigRcPtr& config,

@@ -76,9 +76,8 @@ std::vector<float> lutErrorSamples(const LutShaper& shaper, int32_t size) {
     return samples;
 }
 
-LutError measureLutError(const std::vector<float>& samples,
-                         const OCIO::ConstCPUProcessorRcPtr& exact,
-                         const OCIO::ConstCPUProcessorRcPtr& lut) {
+LutError measureLutError(const std::vector<float>& samples, const ViewProcessor& exact,
+                         const ViewProcessor& lut) {
     std::vector<float> expected = samples;
     std::vector<float> baked = samples;
     applyToTriples(exact, expected);

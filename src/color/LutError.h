@@ -27,8 +27,7 @@ struct LutError {
 // the primaries and the secondaries, each spaced evenly through the shaper.
 std::vector<float> lutErrorSamples(const LutShaper& shaper, int32_t size);
 
-LutError measureLutError(const std::vector<float>& samples,
-                         const OCIO::ConstCPUProcessorRcPtr& exact,
-                         const OCIO::ConstCPUProcessorRcPtr& lut);
+LutError measureLutError(const std::vector<float>& samples, const ViewProcessor& exact,
+                         const ViewProcessor& lut);
 
 } // namespace huecast

@@ -3,6 +3,7 @@
 #include "color/MasteringDisplay.h"
 
 #include "color/VideoSignal.h"
+#include "color/ViewProcessor.h"
 
 #include <array>
 #include <charconv>
@@ -103,8 +104,13 @@ std::string fixed(double value) {
 
 std::optional<MasteringDisplay> masteringDisplay(const OCIO::ConstConfigRcPtr& config,
                                                  const char* display, const char* view) {
-    const std::optional<VideoSignal> signal =
-        streamVideoSignal(config, display, view, YuvFormat::yuv420p10le);
+    return masteringDisplay(config, display, view,
+                            streamVideoSignal(config, display, view, YuvFormat::yuv420p10le));
+}
+
+std::optional<MasteringDisplay> masteringDisplay(const OCIO::ConstConfigRcPtr& config,
+                                                 const char* display, const char* view,
+                                                 const std::optional<VideoSignal>& signal) {
     if (!signal || (signal->transfer != "smpte2084" && signal->transfer != "arib-std-b67"))
         return std::nullopt;
     if (!config->hasRole(xyzRole) || !config->hasRole(OCIO::ROLE_SCENE_LINEAR) ||
@@ -117,11 +123,11 @@ std::optional<MasteringDisplay> masteringDisplay(const OCIO::ConstConfigRcPtr& c
     transform->setSrc(OCIO::ROLE_SCENE_LINEAR);
     transform->setDisplay(display);
     transform->setView(view);
-    const OCIO::ConstCPUProcessorRcPtr through =
-        config->getProcessor(transform)->getDefaultCPUProcessor();
+    const ConstViewProcessorPtr through =
+        guardedView(config->getProcessor(transform)->getDefaultCPUProcessor());
     // The codes the stream holds.
     const auto coded = [&](Rgb rgb) {
-        through->applyRGB(rgb.data());
+        through->apply(rgb.data(), 1);
         for (float& channel : rgb)
             channel = std::isfinite(channel) ? std::fmin(std::fmax(channel, 0.0f), 1.0f) : 0.0f;
         return rgb;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "color/Standards.h"
+#include "color/VideoSignal.h"
 
 #include <OpenColorIO/OpenColorIO.h>
 
@@ -24,6 +25,11 @@ struct MasteringDisplay {
 // exception for an unknown display or view.
 std::optional<MasteringDisplay> masteringDisplay(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
                                                  const char* display, const char* view);
+
+// The same, given the signal of the view's 10-bit stream (streamVideoSignal).
+std::optional<MasteringDisplay> masteringDisplay(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
+                                                 const char* display, const char* view,
+                                                 const std::optional<VideoSignal>& tenBitSignal);
 
 // x265's master-display value: chromaticities in 0.00002 and light in 0.0001 cd/m².
 std::string x265MasterDisplay(const MasteringDisplay& mastering);

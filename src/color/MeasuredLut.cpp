@@ -6,6 +6,8 @@
 #include "core/JsonNumber.h"
 #include "core/OptionValues.h"
 
+#include <mutex>
+
 namespace huecast {
 
 namespace {
@@ -33,23 +35,61 @@ uint64_t lutBuildBytes(int32_t size, LutMeasure measure) {
                                            : 7 * lattice + 8 * mebibyte;
 }
 
-MeasuredLut measuredLut(const OCIO::ConstConfigRcPtr& config,
-                        const OCIO::ConstCPUProcessorRcPtr& exact, const LutShaper& shaper,
-                        int32_t size, OCIO::Interpolation interpolation, LutMeasure measure) {
+MeasuredLut measuredLut(const OCIO::ConstConfigRcPtr& config, const ViewProcessor& exact,
+                        const LutShaper& shaper, int32_t size, OCIO::Interpolation interpolation,
+                        LutMeasure measure) {
     MeasuredLut measured{.lut = bakeViewLut(shaper, size, exact),
                          .interpolation = interpolation,
                          .processor = nullptr,
                          .cpu = nullptr,
                          .error = std::nullopt};
     measured.processor = config->getProcessor(viewLutTransform(measured.lut, interpolation));
-    measured.cpu = measured.processor->getDefaultCPUProcessor();
+    measured.cpu = guardedView(measured.processor->getDefaultCPUProcessor());
     if (measure == LutMeasure::measured)
-        measured.error = measureLutError(lutErrorSamples(shaper, size), exact, measured.cpu);
+        measured.error = measureLutError(lutErrorSamples(shaper, size), exact, *measured.cpu);
     return measured;
 }
 
+namespace {
+
+struct KeptLut {
+    OCIO::ConstConfigRcPtr config;
+    std::string sourceSpace;
+    OCIO::ConstCPUProcessorRcPtr exact;
+    int32_t size = 0;
+    std::optional<MeasuredLut> lut;
+};
+
+// Never destroyed: the library's objects may not outlive its own statics at exit.
+KeptLut& keptLut() {
+    static KeptLut* const kept = new KeptLut;
+    return *kept;
+}
+
+std::mutex keptLutMutex;
+
+} // namespace
+
+void keepClfLut(const OCIO::ConstConfigRcPtr& config, const std::string& sourceSpace,
+                const ConstViewProcessorPtr& exact, int32_t size) {
+    MeasuredLut lut = clfLut(config, sourceSpace, *exact, size, LutMeasure::measured);
+    const std::lock_guard<std::mutex> lock(keptLutMutex);
+    keptLut() = {config, sourceSpace, exact->cpu(), size, std::move(lut)};
+}
+
 MeasuredLut clfLut(const OCIO::ConstConfigRcPtr& config, const std::string& sourceSpace,
-                   const OCIO::ConstCPUProcessorRcPtr& exact, int32_t size, LutMeasure measure) {
+                   const ViewProcessor& exact, int32_t size, LutMeasure measure) {
+    {
+        // Handed over once: the job holds it from here on, and nothing else keeps its memory.
+        const std::lock_guard<std::mutex> lock(keptLutMutex);
+        KeptLut& kept = keptLut();
+        if (kept.lut && kept.config == config && kept.sourceSpace == sourceSpace &&
+            kept.exact == exact.cpu() && kept.size == size) {
+            MeasuredLut lut = std::move(*kept.lut);
+            kept = {};
+            return lut;
+        }
+    }
     return measuredLut(config, exact, chooseShaper(config, sourceSpace.c_str(), exact, size), size,
                        OCIO::INTERP_TETRAHEDRAL, measure);
 }

@@ -27,7 +27,7 @@ struct MeasuredLut {
     ViewLut lut;
     OCIO::Interpolation interpolation = OCIO::INTERP_TETRAHEDRAL;
     OCIO::ConstProcessorRcPtr processor; // the LUT's transform, as the library applies it
-    OCIO::ConstCPUProcessorRcPtr cpu;
+    ConstViewProcessorPtr cpu;
     std::optional<LutError> error; // against the exact view; none when not measured
 };
 
@@ -39,13 +39,19 @@ enum class LutMeasure { measured, unmeasured };
 uint64_t lutBuildBytes(int32_t size, LutMeasure measure);
 
 // The exact view baked through the shaper into a size³ lattice, read with this interpolation.
-MeasuredLut measuredLut(const OCIO::ConstConfigRcPtr& config,
-                        const OCIO::ConstCPUProcessorRcPtr& exact, const LutShaper& shaper,
-                        int32_t size, OCIO::Interpolation interpolation, LutMeasure measure);
+MeasuredLut measuredLut(const OCIO::ConstConfigRcPtr& config, const ViewProcessor& exact,
+                        const LutShaper& shaper, int32_t size, OCIO::Interpolation interpolation,
+                        LutMeasure measure);
 
 // The form a CLF file holds: the shaper chosen for the source, then a tetrahedral 3D LUT.
 MeasuredLut clfLut(const OCIO::ConstConfigRcPtr& config, const std::string& sourceSpace,
-                   const OCIO::ConstCPUProcessorRcPtr& exact, int32_t size, LutMeasure measure);
+                   const ViewProcessor& exact, int32_t size, LutMeasure measure);
+
+// Bakes and measures the LUT clfLut makes of this view and keeps it for the process: the next
+// clfLut of the same configuration object, source, CPU processor and size hands it back instead
+// of baking it again, its error whether measured or not. What a spare readies.
+void keepClfLut(const OCIO::ConstConfigRcPtr& config, const std::string& sourceSpace,
+                const ConstViewProcessorPtr& exact, int32_t size);
 
 // The error as one JSON object: the largest float difference, the 8- and 10-bit code figures and
 // the number of samples.

@@ -14,7 +14,7 @@ namespace huecast {
 struct SourceView {
     DisplayChoice choice; // the display and view resolved for the source, the looks as given
     std::string source;
-    OCIO_NAMESPACE::ConstCPUProcessorRcPtr exact;
+    ConstViewProcessorPtr exact; // guarded
 };
 
 // The choice as the job gives it, its empty display or view resolved for this source (the

@@ -67,6 +67,11 @@ VideoSignal videoSignalOfInteropId(std::string_view interopId) {
 std::optional<VideoSignal> displayVideoSignal(const OCIO::ConstConfigRcPtr& config,
                                               const char* display, const char* view) {
     const std::string spaceName = displayViewSpace(config, display, view);
+    return spaceVideoSignal(config, spaceName);
+}
+
+std::optional<VideoSignal> spaceVideoSignal(const OCIO::ConstConfigRcPtr& config,
+                                            const std::string& spaceName) {
     const OCIO::ConstColorSpaceRcPtr space = config->getColorSpace(spaceName.c_str());
     if (!space || space->isData() ||
         space->getReferenceSpaceType() != OCIO::REFERENCE_SPACE_DISPLAY)
@@ -93,7 +98,11 @@ std::optional<VideoSignal> displayVideoSignal(const OCIO::ConstConfigRcPtr& conf
 std::optional<VideoSignal> streamVideoSignal(const OCIO::ConstConfigRcPtr& config,
                                              const char* display, const char* view,
                                              YuvFormat format) {
-    std::optional<VideoSignal> signal = displayVideoSignal(config, display, view);
+    return streamVideoSignal(displayVideoSignal(config, display, view), format);
+}
+
+std::optional<VideoSignal> streamVideoSignal(const std::optional<VideoSignal>& signal,
+                                             YuvFormat format) {
     if (format != YuvFormat::yuv420p) {
         // The matrix follows the primaries: without them no tag could say how it was encoded.
         if (signal && signal->primaries.empty())

@@ -40,12 +40,20 @@ VideoSignal videoSignalOfInteropId(std::string_view interopId);
 std::optional<VideoSignal> displayVideoSignal(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
                                               const char* display, const char* view);
 
+// The same for the display colour space a view resolves to, by its name.
+std::optional<VideoSignal> spaceVideoSignal(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
+                                            const std::string& spaceName);
+
 // The signal of a stream of this format of the display/view; none when the format refuses the
 // display (10 bits of one no video stream carries). The 8-bit stream is always encoded with
 // BT.709's matrix, carrying the display's primaries and transfer where its signal is known.
 // Throws the library's exception for an unknown display or view.
 std::optional<VideoSignal> streamVideoSignal(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
                                              const char* display, const char* view,
+                                             YuvFormat format);
+
+// The same from the display's signal, as displayVideoSignal gives it.
+std::optional<VideoSignal> streamVideoSignal(const std::optional<VideoSignal>& displaySignal,
                                              YuvFormat format);
 
 // Where a stream's chroma samples sit, in ffmpeg's word (chroma_sample_location): each is the

@@ -17,8 +17,7 @@ constexpr double unchanged = 1e-6;
 
 // The view's outputs for grey at every input of the domain, clamped: displays clip, so output
 // beyond 0..1 changes nothing that is seen.
-std::vector<float> greyOutputs(const std::vector<double>& domain,
-                               const OCIO::ConstCPUProcessorRcPtr& view) {
+std::vector<float> greyOutputs(const std::vector<double>& domain, const ViewProcessor& view) {
     std::vector<float> rgb;
     rgb.reserve(domain.size() * 3);
     for (const double value : domain)
@@ -36,7 +35,7 @@ struct UsedRange {
 
 // Where grey leaves black and where it reaches the view's white. Saturated colours reach their
 // brightest later, but a range made for them would spend the lattice on light no plate holds.
-UsedRange usedRange(const std::vector<double>& domain, const OCIO::ConstCPUProcessorRcPtr& view) {
+UsedRange usedRange(const std::vector<double>& domain, const ViewProcessor& view) {
     const std::vector<float> out = greyOutputs(domain, view);
     const auto sameAs = [&](size_t index, size_t other) {
         for (size_t c = 0; c < 3; ++c)
@@ -55,8 +54,7 @@ UsedRange usedRange(const std::vector<double>& domain, const OCIO::ConstCPUProce
 
 // The largest step of grey's output between neighbouring nodes of a lattice of this many nodes
 // through the shaper: the lattice is even in lightness when no step stands out.
-double largestGreyStep(const LutShaper& shaper, int32_t nodes,
-                       const OCIO::ConstCPUProcessorRcPtr& view) {
+double largestGreyStep(const LutShaper& shaper, int32_t nodes, const ViewProcessor& view) {
     std::vector<double> domain;
     for (int32_t i = 0; i < nodes; ++i)
         domain.push_back(shaper.fromLattice(static_cast<double>(i) / (nodes - 1)));
@@ -67,7 +65,7 @@ double largestGreyStep(const LutShaper& shaper, int32_t nodes,
     return largest;
 }
 
-LutShaper logShaper(const OCIO::ConstCPUProcessorRcPtr& view, int32_t nodes) {
+LutShaper logShaper(const ViewProcessor& view, int32_t nodes) {
     // Zero, then every eighth of a stop from 2^-16 to 2^16.
     std::vector<double> domain{0.0};
     for (int step = -128; step <= 128; ++step)
@@ -91,7 +89,7 @@ LutShaper logShaper(const OCIO::ConstCPUProcessorRcPtr& view, int32_t nodes) {
     return shaper;
 }
 
-LutShaper linearShaper(const OCIO::ConstCPUProcessorRcPtr& view) {
+LutShaper linearShaper(const ViewProcessor& view) {
     // Code values from -0.5 to 2, in steps of a 256th.
     std::vector<double> domain;
     for (int step = -128; step <= 512; ++step)
@@ -176,7 +174,7 @@ double LutShaper::fromLattice(double coordinate) const {
 }
 
 LutShaper chooseShaper(const OCIO::ConstConfigRcPtr& config, const char* sourceSpace,
-                       const OCIO::ConstCPUProcessorRcPtr& view, int32_t nodes) {
+                       const ViewProcessor& view, int32_t nodes) {
     if (config->isColorSpaceLinear(sourceSpace, OCIO::REFERENCE_SPACE_SCENE))
         return logShaper(view, nodes);
     const OCIO::ConstColorSpaceRcPtr space = config->getColorSpace(sourceSpace);
@@ -198,8 +196,7 @@ LutShaper asTable(const LutShaper& shaper, int32_t points) {
     return table;
 }
 
-ViewLut bakeViewLut(const LutShaper& shaper, int32_t size,
-                    const OCIO::ConstCPUProcessorRcPtr& view) {
+ViewLut bakeViewLut(const LutShaper& shaper, int32_t size, const ViewProcessor& view) {
     const auto n = static_cast<size_t>(size);
     std::vector<float> inputs(n);
     for (size_t i = 0; i < n; ++i)
@@ -262,15 +259,14 @@ OCIO::GroupTransformRcPtr viewLutTransform(const ViewLut& lut, OCIO::Interpolati
     return group;
 }
 
-void applyToTriples(const OCIO::ConstCPUProcessorRcPtr& processor, std::vector<float>& rgb) {
+void applyToTriples(const ViewProcessor& view, std::vector<float>& rgb) {
     constexpr size_t chunk = 4096;
     const size_t triples = rgb.size() / 3;
     const auto chunks = static_cast<int32_t>((triples + chunk - 1) / chunk);
     forEachRowBand(chunks, [&](int32_t first, int32_t end) {
         const size_t begin = static_cast<size_t>(first) * chunk;
         const size_t count = std::min(static_cast<size_t>(end) * chunk, triples) - begin;
-        OCIO::PackedImageDesc band(rgb.data() + 3 * begin, static_cast<long>(count), 1, 3);
-        processor->apply(band);
+        view.apply(rgb.data() + 3 * begin, count);
     });
 }
 

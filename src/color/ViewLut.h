@@ -2,6 +2,8 @@
 // as a table (LUT files, the single-texture shader), sampled where the view uses its input.
 #pragma once
 
+#include "color/ViewProcessor.h"
+
 #include <OpenColorIO/OpenColorIO.h>
 
 #include <cstdint>
@@ -44,7 +46,7 @@ struct LutShaper {
 // whose offset makes a lattice of this many nodes a side step most evenly through the view's
 // greys. asTable gives its table form.
 LutShaper chooseShaper(const OCIO::ConstConfigRcPtr& config, const char* sourceSpace,
-                       const OCIO::ConstCPUProcessorRcPtr& view, int32_t nodes);
+                       const ViewProcessor& view, int32_t nodes);
 
 // The log2 shaper as a table of this many points.
 LutShaper asTable(const LutShaper& shaper, int32_t points);
@@ -57,13 +59,12 @@ struct ViewLut {
 };
 
 // Samples the view at every node of the lattice, through the shaper's inverse.
-ViewLut bakeViewLut(const LutShaper& shaper, int32_t size,
-                    const OCIO::ConstCPUProcessorRcPtr& view);
+ViewLut bakeViewLut(const LutShaper& shaper, int32_t size, const ViewProcessor& view);
 
 // The LUT as the library's transforms: the shaper, then the 3D part with this interpolation.
 OCIO::GroupTransformRcPtr viewLutTransform(const ViewLut& lut, OCIO::Interpolation interpolation);
 
-// Applies a CPU processor to packed RGB triples in place, on the shared pool.
-void applyToTriples(const OCIO::ConstCPUProcessorRcPtr& processor, std::vector<float>& rgb);
+// Applies a view to packed RGB triples in place, on the shared pool.
+void applyToTriples(const ViewProcessor& view, std::vector<float>& rgb);
 
 } // namespace huecast

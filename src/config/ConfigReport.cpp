@@ -6,6 +6,7 @@
 #include "color/MasteringDisplay.h"
 #include "color/VideoSignal.h"
 #include "config/ConfigCheck.h"
+#include "config/ConfigMeasurements.h"
 #include "core/JsonNumber.h"
 #include "core/JsonQuote.h"
 
@@ -68,17 +69,13 @@ bool listed(std::string_view name, int count, const std::function<const char*(in
 
 // The signal a stream of each --yuv-format carries, keyed by the format; a format that refuses
 // the view has no key, and a view that cannot be resolved has none at all (--check names why).
-void writeStreamSignals(std::ostream& out, const Config& config, const char* display,
-                        const char* view) {
+void writeStreamSignals(std::ostream& out, const ViewMeasurement& measured) {
     out << '{';
     bool first = true;
     for (const auto& [format, name] : yuvFormatNames) {
-        std::optional<VideoSignal> signal;
-        try {
-            signal = streamVideoSignal(config, display, view, format);
-        } catch (const OCIO::Exception&) {
-            // No stream of it can be written: convert fails with the library's message.
-        }
+        // A view the library refuses has no stream: convert fails with the library's message.
+        const std::optional<VideoSignal> signal =
+            measured.resolved ? streamVideoSignal(measured.signal, format) : std::nullopt;
         if (!signal)
             continue;
         out << (first ? "" : ",") << jsonQuote(name)
@@ -108,14 +105,8 @@ std::string nits(double value) { return jsonNumber(std::round(value * 1e4) / 1e4
 
 // Views of a 10-bit PQ or HLG stream: the mastering display, measured through the view, as
 // figures and in the forms encoders take.
-void writeMasteringDisplay(std::ostream& out, const Config& config, const char* display,
-                           const char* view) {
-    std::optional<MasteringDisplay> mastering;
-    try {
-        mastering = masteringDisplay(config, display, view);
-    } catch (const OCIO::Exception&) {
-        // A broken view has no stream; --check names what is wrong with it.
-    }
+void writeMasteringDisplay(std::ostream& out, const ViewMeasurement& measured) {
+    const std::optional<MasteringDisplay>& mastering = measured.mastering;
     if (!mastering)
         return;
     const Chromaticities& xy = mastering->xy;
@@ -129,6 +120,7 @@ void writeMasteringDisplay(std::ostream& out, const Config& config, const char* 
 
 void writeView(std::ostream& out, const Config& config, const char* display, const char* view,
                bool shared, bool active) {
+    const ViewMeasurement measured = configMeasurements(config)->of(display, view);
     out << "{\"name\":" << text(view) << ",\"shared\":" << boolean(shared)
         << ",\"active\":" << boolean(active)
         << ",\"viewTransform\":" << textOrNull(config->getDisplayViewTransformName(display, view))
@@ -137,8 +129,8 @@ void writeView(std::ostream& out, const Config& config, const char* display, con
         << ",\"rule\":" << textOrNull(config->getDisplayViewRule(display, view))
         << ",\"description\":" << text(config->getDisplayViewDescription(display, view))
         << ",\"signals\":";
-    writeStreamSignals(out, config, display, view);
-    writeMasteringDisplay(out, config, display, view);
+    writeStreamSignals(out, measured);
+    writeMasteringDisplay(out, measured);
     out << '}';
 }
 
@@ -146,13 +138,9 @@ void writeView(std::ostream& out, const Config& config, const char* display, con
 // no video stream can carry it, and null members where the configuration does not say.
 void writeVideoSignal(std::ostream& out, const Config& config, const char* display) {
     const char* view = config->getDefaultView(display);
-    std::optional<VideoSignal> signal;
-    try {
-        if (view && *view)
-            signal = displayVideoSignal(config, display, view);
-    } catch (const OCIO::Exception&) {
-        // A broken view carries no signal; --check names what is wrong with it.
-    }
+    // A broken view carries no signal; --check names what is wrong with it.
+    const std::optional<VideoSignal> signal =
+        view && *view ? configMeasurements(config)->of(display, view).signal : std::nullopt;
     if (!signal) {
         out << "null";
         return;

@@ -137,6 +137,9 @@ void check(const Request& request, const SeenWords& seen) {
         throw refusal(failures::progressOnYuvOutput, "--progress-fd", "1");
     if (!yuv && seen.contains("--yuv-format"))
         throw refusal(failures::yuvFormatWithoutYuv, "--yuv-format");
+    // "-" means standard output to --out-yuv; as a directory name it would only surprise.
+    if (request.output.floatDirectory == "-")
+        throw refusal(failures::floatToStandardOutput, "--out-float", "-");
     if (yuv && request.output.tagExr)
         throw refusal(failures::tagExrWithoutFloat, "--tag-exr");
     if (seen.contains("--chroma-siting") &&

@@ -80,7 +80,7 @@ void DisplayPipeline::apply(FloatFrame& frame, const FrameView& view) const {
     const FrameSize frameSize{frame.spec().width, frame.spec().height};
     if (outputSize_ && frameSize != *outputSize_)
         resizeInLinearLight(frame, *outputSize_, view.source, views_.config(), views_.context());
-    applyInParallel(view.cpu, frame);
+    applyInParallel(*view.cpu, frame);
 }
 
 } // namespace huecast

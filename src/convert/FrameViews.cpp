@@ -62,7 +62,7 @@ std::shared_ptr<const FrameView> FrameViews::resolve(const std::string& sourceSp
         // The exact view is only sampled into the LUT; the frames never go through it.
         try {
             MeasuredLut lut =
-                clfLut(config_, sourceSpace, exact.exact, preview_->size, preview_->measure);
+                clfLut(config_, sourceSpace, *exact.exact, preview_->size, preview_->measure);
             view->cpu = std::move(lut.cpu);
             view->lutError = lut.error;
         } catch (const OCIO::Exception&) {

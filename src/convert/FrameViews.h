@@ -31,7 +31,7 @@ struct PreviewLut {
 struct FrameView {
     DisplayChoice choice;
     std::string source;
-    OCIO::ConstCPUProcessorRcPtr cpu;
+    ConstViewProcessorPtr cpu;
     std::optional<LutError> lutError;
     std::optional<VideoSignal> signal;
 };

@@ -84,7 +84,9 @@ void selectLayer(SourceImage& image, const std::string& layerName) {
         const auto found = std::find_if(layers.begin(), layers.end(),
                                         [&](const ImageLayer& l) { return l.name == layerName; });
         if (found == layers.end())
-            throw Error(failures::missingLayer).withOption("--layer", layerName);
+            throw Error(failures::missingLayer)
+                .withOption("--layer", layerName)
+                .withLayers(readableLayers(image));
         image.selected = static_cast<size_t>(found - layers.begin());
         return;
     }

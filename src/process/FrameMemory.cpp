@@ -18,4 +18,6 @@ void keepFrameMemoryBetweenFrames() {
     (void)mallopt(M_TRIM_THRESHOLD, keptAtTop);
 }
 
+void releaseFreeMemory() { (void)malloc_trim(0); }
+
 } // namespace huecast

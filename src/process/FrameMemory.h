@@ -9,4 +9,8 @@ namespace huecast {
 // it keeps is what the frames in flight needed at most. Call before any thread starts.
 void keepFrameMemoryBetweenFrames();
 
+// Hands what the heap holds free back to the system, all but its top alike: for a spare once it
+// has readied, whose measuring and baking left more free than any job starts with.
+void releaseFreeMemory();
+
 } // namespace huecast

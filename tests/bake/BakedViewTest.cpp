@@ -39,7 +39,7 @@ TEST_F(BakedViewTest, DefaultsResolveAsTheLibrarysViewingRulesSay) {
     for (const std::array<float, 3> input :
          {std::array{0.1f, 0.2f, 0.3f}, {0.5f, 0.5f, 0.5f}, {0.9f, 0.1f, 0.6f}}) {
         std::array<float, 3> ours = input, theirs = input;
-        view.exact->applyRGB(ours.data());
+        view.exact->cpu()->applyRGB(ours.data());
         library->applyRGB(theirs.data());
         EXPECT_EQ(ours, theirs);
     }

@@ -62,11 +62,12 @@ TEST_F(LutFileTest, ReportedErrorIsThatOfTheLibrarysReadingOfTheFile) {
         read->setSrc(file.c_str());
         const OCIO::ConstCPUProcessorRcPtr applied =
             config->getProcessor(read)->getDefaultCPUProcessor();
-        LutShaper shaper = chooseShaper(config, "ACEScg", view.exact, 17);
+        LutShaper shaper = chooseShaper(config, "ACEScg", *view.exact, 17);
         if (cube)
             shaper = asTable(shaper, cubeShaperPoints);
         EXPECT_EQ(line.at("lut").at("shaper").at("kind"), shaperKindName(shaper.kind));
-        const LutError measured = measureLutError(lutErrorSamples(shaper, 17), view.exact, applied);
+        const LutError measured = measureLutError(lutErrorSamples(shaper, 17), *view.exact,
+                                                 ViewProcessor(applied));
         const json& error = line.at("error");
         EXPECT_NEAR(error.at("maxFloat").get<double>(), measured.maxFloat,
                     1e-5 * measured.maxFloat);

@@ -1,7 +1,7 @@
 // The baked transform against convert's own output, each read by an independent reader: shaders
 // rendered on Mesa's software OpenGL, LUT files applied by the colour library's file readers,
 // tagged OpenEXR headers read by the image library and by OpenEXR itself.
-#include "Base64.h"
+#include "BakedShader.h"
 #include "Blackbox.h"
 #include "GlRenderer.h"
 #include "RunProcess.h"
@@ -43,41 +43,9 @@ using test::difference;
 
 std::vector<float> testPixels() { return test::viewTestPixels(); }
 
-// Each texture uploaded as its line says: 16-bit floats for the 16F formats.
-std::vector<test::GlTexture> texturesOf(const json& line) {
-    std::vector<test::GlTexture> textures;
-    for (const json& t : line.at("textures")) {
-        const std::string format = t.at("format");
-        const std::string bytes = test::base64Decoded(t.at("data"));
-        const bool half = format.ends_with("16F");
-        textures.push_back(
-            {.samplerName = t.at("samplerName"),
-             .dimensions = t.at("dimensions"),
-             .width = t.at("width"),
-             .height = t.at("height"),
-             .depth = t.at("depth"),
-             .channels = t.at("channels"),
-             .format = format,
-             .filter = t.at("filter"),
-             .data = half ? std::vector<float>{} : test::littleEndian<float>(bytes),
-             .halves = half ? test::littleEndian<uint16_t>(bytes) : std::vector<uint16_t>{}});
-    }
-    return textures;
-}
-
 // The test frame through the baked shader on the GL; RGB back.
 std::vector<float> renderedFrame(const json& line, test::GlslDialect dialect) {
-    const std::vector<float> rgb = testPixels();
-    std::vector<float> rgba;
-    for (size_t i = 0; i < rgb.size(); i += 3)
-        rgba.insert(rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 1.0f});
-    const std::vector<float> out = test::renderThroughShader(
-        line.at("shader").at("text"), line.at("shader").at("functionName"), texturesOf(line), rgba,
-        frameWidth, frameHeight, dialect);
-    std::vector<float> result;
-    for (size_t i = 0; i < out.size(); i += 4)
-        result.insert(result.end(), {out[i], out[i + 1], out[i + 2]});
-    return result;
+    return test::renderedViewFrame(line, testPixels(), dialect);
 }
 
 // A non-trivial 9-point 3D LUT, red fastest, as a .cube.

@@ -217,7 +217,7 @@ TEST_F(ErrorDetail, InputFailuresNameTheFileAndFrame) {
         {"MissingLayer", convert({"--src", "ACEScg", "--layer", "beauty"}), "bad_arguments",
          "The image does not contain the selected layer.", 2,
          R"("option":"--layer","value":"beauty","path":")" + path("plate.0001.exr") +
-             R"(","frame":1)",
+             R"(","frame":1,"layers":["RGBA"])",
          std::nullopt},
         {"NoSourceOnStandardInput",
          {"convert", "--stdin-float", "2x2", "--frames", "1", "--out-yuv", "-"},

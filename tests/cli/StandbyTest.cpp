@@ -1,6 +1,7 @@
 // What a spare readies before its job.
 #include "cli/Standby.h"
 
+#include "color/MeasuredLut.h"
 #include "color/SourceView.h"
 #include "convert/ConvertRequest.h"
 
@@ -19,7 +20,22 @@ TEST(Standby, ReadiesTheProcessorOfConvertsDefaultRequest) {
     const SourceView view = resolveSourceView(readied.config, ConvertRequest().display, "ACEScg");
     EXPECT_FALSE(view.choice.display.empty());
     EXPECT_FALSE(view.choice.view.empty());
-    EXPECT_EQ(view.exact, readied.processor);
+    EXPECT_EQ(view.exact->cpu(), readied.processor->cpu());
+}
+
+// The preview's LUT of the default request is baked and measured ahead, and handed over once: the
+// first preview asking for it gets the spare's, measured even when not asked to be, and the next
+// one bakes its own, the same lattice.
+TEST(Standby, HandsOverThePreviewLutOfConvertsDefaultRequestOnce) {
+    const Readied readied = readyForJob();
+    ASSERT_TRUE(readied.processor) << "no processor readied";
+    const MeasuredLut kept = clfLut(readied.config, "ACEScg", *readied.processor, defaultLutSize,
+                                    LutMeasure::unmeasured);
+    EXPECT_TRUE(kept.error) << "the spare's LUT, measured ahead";
+    const MeasuredLut baked = clfLut(readied.config, "ACEScg", *readied.processor, defaultLutSize,
+                                     LutMeasure::unmeasured);
+    EXPECT_FALSE(baked.error) << "baked again";
+    EXPECT_EQ(kept.lut.values, baked.lut.values);
 }
 
 } // namespace

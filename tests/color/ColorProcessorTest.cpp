@@ -48,17 +48,15 @@ protected:
         return rgb;
     }
 
-    static std::array<float, 3> apply(const OCIO::ConstCPUProcessorRcPtr& cpu,
-                                      std::array<float, 3> rgb) {
-        cpu->applyRGB(rgb.data());
+    static std::array<float, 3> apply(const ConstViewProcessorPtr& view, std::array<float, 3> rgb) {
+        view->apply(rgb.data(), 1);
         return rgb;
     }
 
-    static OCIO::ConstCPUProcessorRcPtr build(const std::string& source,
-                                              const std::string& lookFile = "",
-                                              const std::string& cccid = "",
-                                              const std::string& display = defaultDisplay,
-                                              const std::string& view = defaultView) {
+    static ConstViewProcessorPtr build(const std::string& source, const std::string& lookFile = "",
+                                       const std::string& cccid = "",
+                                       const std::string& display = defaultDisplay,
+                                       const std::string& view = defaultView) {
         return buildColorProcessor(config, source, {display, view, lookFile, cccid, "", {}});
     }
 
@@ -74,7 +72,7 @@ protected:
 OCIO::ConstConfigRcPtr ColorProcessorTest::config;
 
 TEST_F(ColorProcessorTest, ParallelApplicationEqualsOneWholeFrameApply) {
-    const OCIO::ConstCPUProcessorRcPtr cpu = build("ACEScg");
+    const ConstViewProcessorPtr view = build("ACEScg");
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> value(-0.1f, 4.0f);
     const int width = 7;
@@ -86,9 +84,9 @@ TEST_F(ColorProcessorTest, ParallelApplicationEqualsOneWholeFrameApply) {
             pixels[i] = value(rng);
         std::vector<float> expected(pixels, pixels + count);
         OCIO::PackedImageDesc whole(expected.data(), width, height, 3);
-        cpu->apply(whole);
+        view->cpu()->apply(whole);
 
-        applyInParallel(cpu, frame);
+        applyInParallel(*view, frame);
         EXPECT_EQ(std::memcmp(framePixels(frame), expected.data(), count * sizeof(float)), 0)
             << height << " rows";
     }
@@ -126,9 +124,9 @@ TEST_F(ColorProcessorTest, DisplayProcessorMatchesOpenColorIODisplayView) {
     };
     for (const ViewCase& c : cases) {
         SCOPED_TRACE(c.source);
-        const OCIO::ConstCPUProcessorRcPtr cpu = build(c.source, "", "", c.display, c.view);
+        const ConstViewProcessorPtr view = build(c.source, "", "", c.display, c.view);
         for (const auto& pixel : pixels)
-            expectNear(apply(cpu, pixel), viewOf(c.source, pixel, c.display, c.view), 1e-6f);
+            expectNear(apply(view, pixel), viewOf(c.source, pixel, c.display, c.view), 1e-6f);
     }
 }
 
@@ -158,7 +156,7 @@ TEST_F(ColorProcessorTest, RelativeLookFileIsAppliedBeforeTheView) {
     const std::array<float, 3> afterCc{0.2f * 0.5f + 0.1f, 0.4f * 1.5f - 0.05f, 0.6f};
     const std::array<float, 3> afterB{0.2f * 0.5f + 0.02f, 0.4f * 0.8f + 0.03f,
                                       0.6f * 1.2f + 0.04f};
-    OCIO::ConstCPUProcessorRcPtr cc, ccc, searched;
+    ConstViewProcessorPtr cc, ccc, searched;
     {
         const test::WorkingDirectory inside(dir.path());
         cc = build("ACEScg", "grade.cc");

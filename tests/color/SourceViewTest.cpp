@@ -46,7 +46,7 @@ TEST(SourceView, ResolvesWhatTheJobLeavesEmptyForTheSource) {
         // The processor is the library's own for the resolved names.
         std::array<float, 3> ours{0.5f, 0.25f, 0.125f};
         std::array<float, 3> library = ours;
-        view.exact->applyRGB(ours.data());
+        view.exact->cpu()->applyRGB(ours.data());
         config
             ->getProcessor(c.source, c.resolvedDisplay, c.resolvedView, OCIO::TRANSFORM_DIR_FORWARD)
             ->getDefaultCPUProcessor()

@@ -91,11 +91,12 @@ TEST_F(ViewLutTest, TheLibraryAppliesTheLutAsBakedAtItsNodes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.source) + (c.asTable ? ", as a table" : ""));
         const OCIO::ConstCPUProcessorRcPtr exact = view(c.source);
-        LutShaper shaper = chooseShaper(config, c.source, exact, size);
+        const ViewProcessor guarded(exact);
+        LutShaper shaper = chooseShaper(config, c.source, guarded, size);
         if (c.asTable)
             shaper = asTable(shaper, 4096);
         ASSERT_EQ(shaper.kind, c.kind);
-        const ViewLut lut = bakeViewLut(shaper, size, exact);
+        const ViewLut lut = bakeViewLut(shaper, size, guarded);
         ASSERT_EQ(lut.values.size(), size_t{size * size * size * 3});
         const OCIO::ConstCPUProcessorRcPtr applied =
             config->getProcessor(viewLutTransform(lut, OCIO::INTERP_TETRAHEDRAL))
@@ -124,14 +125,16 @@ TEST_F(ViewLutTest, TheLibraryAppliesTheLutAsBakedAtItsNodes) {
 // black.
 TEST_F(ViewLutTest, TheShaperSpansWhereTheViewsGreyChanges) {
     const OCIO::ConstCPUProcessorRcPtr linear = view("ACEScg");
-    const LutShaper log2 = chooseShaper(config, "ACEScg", linear, defaultLatticeNodes);
+    const LutShaper log2 =
+        chooseShaper(config, "ACEScg", ViewProcessor(linear), defaultLatticeNodes);
     EXPECT_EQ(log2.min, 0.0);
     EXPECT_LE(greyDistance(linear, log2.max, 65536.0), 1e-6);
     EXPECT_GT(greyDistance(linear, log2.max * std::exp2(-1.0 / 8), 65536.0), 1e-6);
     EXPECT_GT(log2.offset, 0.0);
 
     const OCIO::ConstCPUProcessorRcPtr log = view("ACEScct");
-    const LutShaper range = chooseShaper(config, "ACEScct", log, defaultLatticeNodes);
+    const LutShaper range =
+        chooseShaper(config, "ACEScct", ViewProcessor(log), defaultLatticeNodes);
     EXPECT_LE(greyDistance(log, range.max, 2.0), 1e-6);
     EXPECT_GT(greyDistance(log, range.max - 1.0 / 256, 2.0), 1e-6);
     EXPECT_LE(greyDistance(log, range.min, -0.5), 1e-6);

@@ -47,9 +47,9 @@ TEST(FrameViews, KeepsTheViewUntilTheSourceChanges) {
     EXPECT_EQ(views.forSource("lin"), first);
     const std::shared_ptr<const FrameView> second = views.forSource("vid");
     EXPECT_NE(second->cpu, first->cpu);
-    EXPECT_EQ(applied(second->cpu, pixel), applied(libraryView("vid", "PQ"), pixel));
+    EXPECT_EQ(applied(second->cpu->cpu(), pixel), applied(libraryView("vid", "PQ"), pixel));
     // A frame still in flight keeps its view after the next source space.
-    EXPECT_EQ(applied(first->cpu, pixel), applied(libraryView("lin", "HLG"), pixel));
+    EXPECT_EQ(applied(first->cpu->cpu(), pixel), applied(libraryView("lin", "HLG"), pixel));
     const std::shared_ptr<const FrameView> third = views.forSource("lin");
     EXPECT_NE(third, first);
     EXPECT_EQ(third->choice.view, "HLG");
@@ -119,7 +119,7 @@ TEST(FrameViews, APreviewShowsFramesThroughItsLutAndMeasuresItOnlyForProgressLin
             bySource()
                 ->getProcessor("lin", "TV", "HLG", OCIO::TRANSFORM_DIR_FORWARD)
                 ->getDefaultCPUProcessor();
-        const std::array<float, 3> lut = applied(view->cpu, pixel);
+        const std::array<float, 3> lut = applied(view->cpu->cpu(), pixel);
         const std::array<float, 3> want = applied(exact, pixel);
         EXPECT_NE(lut, want); // a lattice is not the exact curve
         for (size_t c = 0; c < 3; ++c)

@@ -252,6 +252,7 @@ std::vector<CommandLineCase> allCases() {
         refused({"convert", "--progress-fd", "-1"}, unwritableProgress),
         refused({"convert", "--progress-fd", "3x"}, notAnInteger),
         refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--tag-exr"}, tagExrWithoutFloat),
+        refused({"convert", "--input", "a.exr", "--out-float", "-"}, floatToStandardOutput),
         refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--chroma-siting", "left"},
                 unknownChromaSiting),
         refused({"convert", "--input", "a.exr", "--out-yuv", "-", "--chroma-siting", "topleft"},

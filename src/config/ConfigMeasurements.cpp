@@ -1,0 +1,131 @@
+// The measurements build many processors, which the configuration's processor cache would make one
+// at a time under its lock: they are built from a copy that caches nothing, whose processors are
+// the same transforms.
+#include "config/ConfigMeasurements.h"
+
+#include "core/RowBands.h"
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace OCIO = OCIO_NAMESPACE;
+
+namespace huecast {
+
+namespace {
+
+using Key = std::pair<std::string, std::string>;
+
+// Every display with every view it declares or lists as active, once each.
+std::vector<Key> viewsOf(const OCIO::ConstConfigRcPtr& config) {
+    std::set<Key> seen;
+    std::vector<Key> keys;
+    const auto add = [&](const std::string& display, const char* view) {
+        if (view && *view && seen.emplace(display, view).second)
+            keys.emplace_back(display, view);
+    };
+    for (int d = 0; d < config->getNumDisplaysAll(); ++d) {
+        const std::string display = config->getDisplayAll(d);
+        for (const OCIO::ViewType type : {OCIO::VIEW_DISPLAY_DEFINED, OCIO::VIEW_SHARED})
+            for (int v = 0; v < config->getNumViews(type, display.c_str()); ++v)
+                add(display, config->getView(type, display.c_str(), v));
+        for (int v = 0; v < config->getNumViews(display.c_str()); ++v)
+            add(display, config->getView(display.c_str(), v));
+        add(display, config->getDefaultView(display.c_str()));
+    }
+    return keys;
+}
+
+// What a view resolves to without measuring: the display colour space's name, or none.
+std::optional<std::string> resolvedSpace(const OCIO::ConstConfigRcPtr& config, const Key& key) {
+    const std::string space =
+        config->getResolvedDisplayViewColorSpaceName(key.first.c_str(), key.second.c_str());
+    return space.empty() ? std::nullopt : std::optional(space);
+}
+
+struct SpaceSignal {
+    bool measured = false; // false: the library threw
+    std::optional<VideoSignal> signal;
+};
+
+ViewMeasurement withMastering(const OCIO::ConstConfigRcPtr& config, const Key& key,
+                              const SpaceSignal& space) {
+    ViewMeasurement measurement{
+        .resolved = space.measured, .signal = space.signal, .mastering = std::nullopt};
+    if (!space.measured)
+        return measurement;
+    try {
+        measurement.mastering =
+            masteringDisplay(config, key.first.c_str(), key.second.c_str(),
+                             streamVideoSignal(space.signal, YuvFormat::yuv420p10le));
+    } catch (const OCIO::Exception&) {
+        // A broken view has no stream; --check names what is wrong with it.
+    }
+    return measurement;
+}
+
+SpaceSignal measureSpace(const OCIO::ConstConfigRcPtr& config, const std::string& space) {
+    try {
+        return {true, spaceVideoSignal(config, space)};
+    } catch (const OCIO::Exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
+ConfigMeasurements::ConfigMeasurements(const OCIO::ConstConfigRcPtr& config) : config_(config) {
+    const OCIO::ConfigRcPtr uncached = config->createEditableCopy();
+    uncached->setProcessorCacheFlags(OCIO::PROCESSOR_CACHE_OFF);
+    const std::vector<Key> keys = viewsOf(config);
+    std::vector<std::optional<std::string>> spaceOfView(keys.size());
+    std::vector<std::string> spaces;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        spaceOfView[i] = resolvedSpace(config, keys[i]);
+        if (spaceOfView[i] &&
+            std::find(spaces.begin(), spaces.end(), *spaceOfView[i]) == spaces.end())
+            spaces.push_back(*spaceOfView[i]);
+    }
+    std::vector<SpaceSignal> signals(spaces.size());
+    forEachIndex(static_cast<int32_t>(spaces.size()), [&](int32_t i) {
+        signals[static_cast<size_t>(i)] = measureSpace(uncached, spaces[static_cast<size_t>(i)]);
+    });
+    std::vector<ViewMeasurement> measured(keys.size());
+    forEachIndex(static_cast<int32_t>(keys.size()), [&](int32_t index) {
+        const auto i = static_cast<size_t>(index);
+        if (!spaceOfView[i])
+            return;
+        const auto at = std::find(spaces.begin(), spaces.end(), *spaceOfView[i]) - spaces.begin();
+        measured[i] = withMastering(uncached, keys[i], signals[static_cast<size_t>(at)]);
+    });
+    for (size_t i = 0; i < keys.size(); ++i)
+        views_.emplace(keys[i], std::move(measured[i]));
+}
+
+ViewMeasurement ConfigMeasurements::of(const char* display, const char* view) const {
+    const Key key{display, view};
+    if (const auto found = views_.find(key); found != views_.end())
+        return found->second;
+    const std::optional<std::string> space = resolvedSpace(config_, key);
+    return space ? withMastering(config_, key, measureSpace(config_, *space)) : ViewMeasurement{};
+}
+
+std::shared_ptr<const ConfigMeasurements> configMeasurements(const OCIO::ConstConfigRcPtr& config) {
+    struct Kept {
+        std::mutex mutex;
+        OCIO::ConstConfigRcPtr config;
+        std::shared_ptr<const ConfigMeasurements> measurements;
+    };
+    // Never destroyed: the library's objects may not outlive its own statics at exit.
+    static Kept* const kept = new Kept;
+    const std::lock_guard<std::mutex> lock(kept->mutex);
+    if (kept->config != config) {
+        kept->measurements = std::make_shared<const ConfigMeasurements>(config);
+        kept->config = config;
+    }
+    return kept->measurements;
+}
+
+} // namespace huecast
