@@ -91,8 +91,9 @@ constexpr std::array ownRows{
     configRow<[](Request& r) -> auto& { return r.config; }>(),
 };
 
-constexpr std::array<std::string_view, 3> examples{
+constexpr std::array<std::string_view, 4> examples{
     "--src ACEScg --shader glsl-4.0",
+    "--src ACEScg --shader glsl-es-3.0 --texture-max-width 1024 --texture-format half",
     "--src ACEScg --shader msl-2.0 --function-name view --lut-size 33 --view V",
     "--src ACEScct --lut cube --out-lut v.cube --lut-size 17 --display D --look-file g.cc "
     "--cccid c --look L --context SHOT=a --config c.ocio",
