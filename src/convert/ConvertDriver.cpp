@@ -78,6 +78,7 @@ int runConvert(const ConvertRequest& request, const OCIO::ConstConfigRcPtr& conf
     };
     const auto convert = [&](ReadFrame& frame) {
         pipeline.apply(frame.pixels, frame.opened->sourceSpace, frame.processor.cpu);
+        pipeline.resizePlane(frame.alpha);
         frame.converted();
     };
 
@@ -96,8 +97,8 @@ int runConvert(const ConvertRequest& request, const OCIO::ConstConfigRcPtr& conf
         written = writer.submit([&, frame = std::move(frame), index]() mutable {
             // Freed, and its claim given back, before the next frame may ask for it.
             const ReadFrame done = std::move(frame);
-            sink->write(done.pixels, done.opened->frameNumber, done.opened->path,
-                        done.opened->sourceSpace);
+            sink->writeWithAlpha(done.pixels, done.alpha, done.opened->frameNumber,
+                                 done.opened->path, done.opened->sourceSpace);
             std::string extra = progressExtra(index, done);
             if (lightTransfer)
                 extra += runLight.add(measureFrameLight(done.pixels, *lightTransfer),

@@ -1,5 +1,5 @@
-// Convert takes one input (files or standard input) and one output (YUV or OpenEXR files); the
-// rules between its words are checked once every word is read, in the order the messages tell.
+// Convert takes one input (files or standard input) and one output (YUV, raw RGB or OpenEXR files);
+// the rules between its words are checked once every word is read, in the order the messages tell.
 #include "convert/ConvertOptions.h"
 
 #include "color/DisplayChoiceRows.h"
@@ -32,6 +32,13 @@ YuvFormat parseYuvFormat(const std::string& value) {
     throw Error(failures::unknownYuvFormat);
 }
 
+RgbFormat parseRgbFormat(const std::string& value) {
+    for (const auto& [format, name] : rgbFormatNames)
+        if (value == name)
+            return format;
+    throw Error(failures::unknownRgbFormat).withOption("--rgb-format", value);
+}
+
 Precision parsePrecision(const std::string& value) {
     if (value == "exact")
         return Precision::exact;
@@ -42,7 +49,7 @@ Precision parsePrecision(const std::string& value) {
 
 constexpr std::array ownRows{
     Row{"--no-dither", Arity::flag, [](Request& r, Value) { r.output.dither = false; },
-        "switch off the YUV dither"},
+        "switch off the dither of the YUV stream and of 8-bit RGB frames"},
     Row{"--chroma-siting", Arity::value,
         [](Request& r, Value v) { r.output.chromaSiting = parseChromaSiting(v); },
         "where 10-bit chroma samples sit: the centre of each 2×2 block (a 2×2 average) or its "
@@ -96,6 +103,21 @@ constexpr std::array ownRows{
         },
         "write 4:2:0 YUV to standard output, in the layout of `--yuv-format` (8-bit I420 by "
         "default)"},
+    Row{"--out-rgb", Arity::value,
+        [](Request& r, Value v) {
+            if (v != "-")
+                throw Error(failures::unknownOption);
+            r.output.stream = OutputStream::rgb;
+        },
+        "write raw RGB frames to standard output, in the layout of `--rgb-format` (half-float "
+        "RGBA by default)"},
+    Row{"--rgb-format", Arity::value,
+        [](Request& r, Value v) { r.output.rgbFormat = parseRgbFormat(v); },
+        "layout of the raw RGB frames, as ffmpeg names it: rgbaf16le, rgbf32le, rgbaf32le, "
+        "gbrpf32le, rgb48le, rgba64le, rgb24 or rgba (only with `--out-rgb`)"},
+    Row{"--to-colorspace", Arity::value, [](Request& r, Value v) { r.display.colorSpace = v; },
+        "convert to this colour space of the configuration in place of a display and view (after "
+        "`--look-file`; with `--out-rgb` or `--out-float`)"},
     Row{"--yuv-format", Arity::value,
         [](Request& r, Value v) { r.output.yuvFormat = parseYuvFormat(v); },
         "layout of the YUV stream: 8-bit I420 BT.709, or 10-bit with the display's own signal "
@@ -106,6 +128,24 @@ constexpr auto rows = joinRows(ownRows, displayChoiceRows<Request>());
 
 Error refusal(const Failure& failure, const char* word, std::string value = {}) {
     return Error(failure).withOption(word, std::move(value));
+}
+
+// A conversion to a colour space stays scene-referred: no display, view or look of the
+// configuration, and no YUV stream, which is display-referred.
+void checkColorSpaceTarget(const Request& request, const SeenWords& seen, bool yuv) {
+    const std::string& target = request.display.colorSpace;
+    if (target.empty())
+        throw refusal(failures::unknownTargetColorSpace, "--to-colorspace");
+    if (yuv)
+        throw refusal(failures::toColorSpaceWithYuv, "--to-colorspace", target);
+    const std::pair<const char*, const std::string*> displayWords[]{
+        {"--display", &request.display.display},
+        {"--view", &request.display.view},
+        {"--look", &request.display.looks},
+    };
+    for (const auto& [word, value] : displayWords)
+        if (seen.contains(word))
+            throw refusal(failures::toColorSpaceWithView, word, *value);
 }
 
 void check(const Request& request, const SeenWords& seen) {
@@ -124,13 +164,21 @@ void check(const Request& request, const SeenWords& seen) {
         throw refusal(failures::framesWithoutStdin, "--frames");
     }
     const bool yuv = seen.contains("--out-yuv");
-    if (yuv == !request.output.floatDirectory.empty())
+    const bool rgb = seen.contains("--out-rgb");
+    const bool toFloat = !request.output.floatDirectory.empty();
+    if (int{yuv} + int{rgb} + int{toFloat} != 1)
         throw Error(failures::notOneOutputMode);
     if (yuv && request.progressFd == 1)
         throw refusal(failures::progressOnYuvOutput, "--progress-fd", "1");
+    if (rgb && request.progressFd == 1)
+        throw refusal(failures::progressOnRgbOutput, "--progress-fd", "1");
     if (!yuv && seen.contains("--yuv-format"))
         throw refusal(failures::yuvFormatWithoutYuv, "--yuv-format");
-    if (yuv && request.output.tagExr)
+    if (!rgb && seen.contains("--rgb-format"))
+        throw refusal(failures::rgbFormatWithoutRgb, "--rgb-format");
+    if (seen.contains("--to-colorspace"))
+        checkColorSpaceTarget(request, seen, yuv);
+    if (!toFloat && request.output.tagExr)
         throw refusal(failures::tagExrWithoutFloat, "--tag-exr");
     if (seen.contains("--chroma-siting") &&
         (!yuv || request.output.yuvFormat == YuvFormat::yuv420p))

@@ -69,7 +69,12 @@ void resizeInLinearLight(FloatFrame& frame, const FrameSize& size, const std::st
 DisplayPipeline::DisplayPipeline(DisplayChoice choice, std::optional<FrameSize> outputSize,
                                  OCIO::ConstConfigRcPtr config, std::optional<PreviewLut> preview)
     : config_(std::move(config)), choice_(std::move(choice)), outputSize_(outputSize),
-      preview_(preview) {}
+      preview_(preview) {
+    // Refused before any frame is read, as a word of the command line.
+    if (!choice_.colorSpace.empty() && !config_->getColorSpace(choice_.colorSpace.c_str()))
+        throw Error(failures::unknownTargetColorSpace)
+            .withOption("--to-colorspace", choice_.colorSpace);
+}
 
 FrameProcessor DisplayPipeline::processorFor(const std::string& sourceSpace) {
     const std::lock_guard<std::mutex> lock(processorMutex_);
@@ -102,6 +107,20 @@ FrameSize DisplayPipeline::outputSize(const FrameSize& frame) const {
 uint64_t DisplayPipeline::applyBytes(const FrameSize& frame) const {
     const FrameSize output = outputSize(frame);
     return floatFrameBytes(frame) + (output != frame ? floatFrameBytes(output) : 0);
+}
+
+void DisplayPipeline::resizePlane(OIIO::ImageBuf& plane) const {
+    if (!outputSize_ || !plane.initialized() ||
+        FrameSize{plane.spec().width, plane.spec().height} == *outputSize_)
+        return;
+    OIIO::ImageBuf target(
+        OIIO::ImageSpec(outputSize_->width, outputSize_->height, 1, OIIO::TypeDesc::FLOAT),
+        OIIO::InitializePixels::No);
+    if (!target.localpixels() || !OIIO::ImageBufAlgo::resize(target, plane)) {
+        (void)target.geterror();
+        throw Error(failures::cannotResize);
+    }
+    plane = std::move(target);
 }
 
 void DisplayPipeline::apply(FloatFrame& frame, const std::string& sourceSpace,

@@ -46,6 +46,10 @@ public:
     void apply(FloatFrame& frame, const std::string& sourceSpace,
                const OCIO::ConstCPUProcessorRcPtr& processor) const;
 
+    // Resizes a plane beside the frame (its alpha) as apply resizes the frame; coverage is
+    // already linear.
+    void resizePlane(OIIO::ImageBuf& plane) const;
+
     // The size a frame of this size leaves apply with, and the most memory apply holds for it at
     // once (the frame, and a resize's target beside it).
     FrameSize outputSize(const FrameSize& frame) const;

@@ -1,4 +1,4 @@
-// The two outputs of convert. The YUV stream owns the rule that every frame has one size.
+// The outputs of convert. The YUV stream owns the rule that every frame has one size.
 #include "convert/FrameSink.h"
 
 #include "color/ColorDiagnosis.h"
@@ -6,6 +6,7 @@
 #include "color/DisplayChromaticities.h"
 #include "color/VideoSignal.h"
 #include "convert/ExrOutput.h"
+#include "convert/RgbOutput.h"
 #include "convert/YuvEncoder.h"
 #include "core/Error.h"
 
@@ -133,8 +134,9 @@ ExrTags exrTags(const std::string& configName, const DisplayChoice& display,
     ExrTags tags;
     std::optional<Chromaticities> chromaticities;
     try {
-        chromaticities =
-            displayChromaticities(config, display.display.c_str(), display.view.c_str());
+        if (display.colorSpace.empty()) // frames converted to a colour space leave no display
+            chromaticities =
+                displayChromaticities(config, display.display.c_str(), display.view.c_str());
     } catch (const OCIO::Exception&) {
         rethrowColorFailure(config, "", display);
     }
@@ -142,9 +144,13 @@ ExrTags exrTags(const std::string& configName, const DisplayChoice& display,
         tags.emplace_back("chromaticities", OIIO::TypeDesc(OIIO::TypeDesc::FLOAT, 8), 1,
                           chromaticities->data());
     const std::pair<const char*, const std::string*> names[]{
-        {"huecast:config", &configName},         {"huecast:display", &display.display},
-        {"huecast:view", &display.view},         {"huecast:looks", &display.looks},
-        {"huecast:lookFile", &display.lookFile}, {"huecast:cccid", &display.cccid},
+        {"huecast:config", &configName},
+        {"huecast:display", &display.display},
+        {"huecast:view", &display.view},
+        {"huecast:looks", &display.looks},
+        {"huecast:lookFile", &display.lookFile},
+        {"huecast:cccid", &display.cccid},
+        {"huecast:colorSpace", &display.colorSpace},
     };
     for (const auto& [name, value] : names)
         if (!value->empty())
@@ -164,6 +170,8 @@ std::unique_ptr<FrameSink> makeFrameSink(const ConvertOutput& output, const Disp
                                          const OCIO_NAMESPACE::ConstConfigRcPtr& config,
                                          const std::string& configName, unsigned cpus,
                                          std::optional<int32_t> previewLutSize) {
+    if (output.floatDirectory.empty() && output.stream == OutputStream::rgb)
+        return makeRgbSink(output.rgbFormat, output.dither);
     if (output.floatDirectory.empty())
         return std::make_unique<YuvSink>(
             output.dither,

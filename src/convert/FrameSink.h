@@ -1,4 +1,4 @@
-// Where converted frames go: YUV on standard output, or OpenEXR files in a directory.
+// Where converted frames go: YUV or raw RGB on standard output, or OpenEXR files in a directory.
 #pragma once
 
 #include "convert/ConvertRequest.h"
@@ -20,6 +20,14 @@ public:
     // sourceSpace the colour space it was converted from.
     virtual void write(const FloatFrame& frame, int32_t frameNumber, const std::string& path,
                        const std::string& sourceSpace) = 0;
+    // Whether the output carries the layer's alpha, which is then read beside the colour and
+    // handed to writeWithAlpha (empty where the layer has none).
+    virtual bool carriesAlpha() const { return false; }
+    virtual void writeWithAlpha(const FloatFrame& frame, const OIIO::ImageBuf& /*alpha*/,
+                                int32_t frameNumber, const std::string& path,
+                                const std::string& sourceSpace) {
+        write(frame, frameNumber, path, sourceSpace);
+    }
     // The most memory write takes for a frame of this size besides the frame itself.
     virtual uint64_t writeBytes(const FrameSize& size) const = 0;
     // Called once, before the first frame is read, with the frame numbers the run writes; throws

@@ -3,6 +3,7 @@
 // the same bytes; at 10 bits it is the same sequence, one 10-bit code value wide.
 #include "convert/YuvEncoder.h"
 
+#include "convert/Dither.h"
 #include "core/Error.h"
 #include "core/RowBands.h"
 #include "core/StandardStreams.h"
@@ -32,92 +33,6 @@ constexpr Coding bt2020Bits10{0.2627f, 0.6780f, 0.0593f, 0.9407f, 0.7373f, 876.0
                               64.0f,   940.0f,  448.0f,  512.0f,  64.0f,   960.0f};
 
 float lumaOf(const Coding& c, const float* p) { return p[2] * c.kb + (p[0] * c.kr + p[1] * c.kg); }
-
-// Round half away from zero, then limit; not-a-number ends at the lower limit.
-template <class Sample> Sample toCode(float value, float low, float high) {
-    float rounded = std::round(value);
-    if (!(rounded >= low))
-        rounded = low;
-    if (rounded > high)
-        rounded = high;
-    return static_cast<Sample>(rounded);
-}
-
-// One xorshift32 step is linear over GF(2): a 32x32 bit matrix, stored as the images of the 32
-// unit vectors. Its powers let a band of rows start where the sequential draws would be.
-using BitMatrix = std::array<uint32_t, 32>;
-
-uint32_t applyMatrix(const BitMatrix& m, uint32_t x) {
-    uint32_t result = 0;
-    for (int bit = 0; x != 0; ++bit, x >>= 1)
-        if (x & 1u)
-            result ^= m[static_cast<size_t>(bit)];
-    return result;
-}
-
-uint32_t xorshift(uint32_t x) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    return x;
-}
-
-// The step matrix raised to 2^k, for k from 0 to 63.
-const std::array<BitMatrix, 64>& stepPowers() {
-    static const std::array<BitMatrix, 64> powers = [] {
-        std::array<BitMatrix, 64> p{};
-        for (size_t bit = 0; bit < 32; ++bit)
-            p[0][bit] = xorshift(1u << bit);
-        for (size_t k = 1; k < 64; ++k)
-            for (size_t bit = 0; bit < 32; ++bit)
-                p[k][bit] = applyMatrix(p[k - 1], p[k - 1][bit]);
-        return p;
-    }();
-    return powers;
-}
-
-class DitherGenerator {
-public:
-    explicit DitherGenerator(int32_t frameNumber)
-        : state_(static_cast<uint32_t>(frameNumber) ^ 0xA341316Cu) {
-        if (state_ == 0)
-            state_ = 1;
-    }
-    float uniform() {
-        state_ = xorshift(state_);
-        return static_cast<float>(state_ >> 8) * 0x1p-24f;
-    }
-    // The state after count more draws, without drawing them.
-    void skip(uint64_t count) {
-        for (size_t k = 0; count != 0; ++k, count >>= 1)
-            if (count & 1u)
-                state_ = applyMatrix(stepPowers()[k], state_);
-    }
-
-private:
-    uint32_t state_;
-};
-
-// Two folded random walks; their difference is an offset in (-1, 1) code values.
-class DitherWalk {
-public:
-    void start(DitherGenerator& generator) {
-        walkA_ = generator.uniform();
-        walkB_ = generator.uniform();
-    }
-    float step(DitherGenerator& generator) {
-        const float uA = generator.uniform();
-        const float uB = generator.uniform();
-        walkA_ = fold((uA - 0.5f) * 0.9f + walkA_);
-        walkB_ = fold((uB - 0.5f) * 0.9f + walkB_);
-        return walkA_ - walkB_;
-    }
-
-private:
-    static float fold(float v) { return 1.0f - std::fabs(1.0f - std::fabs(v)); }
-    float walkA_ = 0.0f;
-    float walkB_ = 0.0f;
-};
 
 // Undithered luma, several pixels at a time: clamping before rounding gives the same
 // code, and on a positive range adding one half and truncating rounds half away from zero.

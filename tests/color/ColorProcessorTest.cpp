@@ -60,7 +60,7 @@ protected:
                                               const std::string& cccid = "",
                                               const std::string& display = defaultDisplay,
                                               const std::string& view = defaultView) {
-        return buildColorProcessor(config, source, {display, view, lookFile, cccid, "", {}});
+        return buildColorProcessor(config, source, {display, view, lookFile, cccid, "", {}, ""});
     }
 
     static void expectNear(const std::array<float, 3>& actual, const std::array<float, 3>& expected,
@@ -165,7 +165,7 @@ TEST_F(ColorProcessorTest, RelativeLookFileIsAppliedBeforeTheView) {
         cc = build("ACEScg", "grade.cc");
         ccc = build("ACEScg", "grades.ccc", "b");
         searched = buildColorProcessor(searching, "ACEScg",
-                                       {defaultDisplay, defaultView, "grade.cc", "", "", {}});
+                                       {defaultDisplay, defaultView, "grade.cc", "", "", {}, ""});
     }
     const std::array<float, 3> expected = viewOf("ACEScg", afterCc);
     expectNear(apply(cc, in), expected, 1e-5f);
@@ -203,7 +203,7 @@ TEST_F(ColorProcessorTest, DisplayPipelineKeepsTheProcessorUntilTheSourceChanges
     // Without the cache every build yields a new processor object, so rebuilds show.
     const OCIO::ConfigRcPtr uncached = config->createEditableCopy();
     uncached->setProcessorCacheFlags(OCIO::PROCESSOR_CACHE_OFF);
-    DisplayPipeline pipeline({defaultDisplay, defaultView, "", "", "", {}}, std::nullopt, uncached);
+    DisplayPipeline pipeline({defaultDisplay, defaultView, "", "", "", {}, ""}, std::nullopt, uncached);
 
     const OCIO::ConstCPUProcessorRcPtr first = pipeline.processorFor("ACEScg").cpu;
     ASSERT_TRUE(first);

@@ -119,7 +119,7 @@ public:
 struct Reading {
     Reading(uint64_t allowance, size_t frames, std::optional<FrameExtent> known = std::nullopt)
         : config(OCIO::Config::CreateRaw()),
-          pipeline(DisplayChoice{"sRGB", "Raw", {}, {}, {}, {}}, std::nullopt, config),
+          pipeline(DisplayChoice{"sRGB", "Raw", {}, {}, {}, {}, {}}, std::nullopt, config),
           reader(pipeline, sink, allowance, known, [&] {
               sourceOpened = true;
               return std::make_unique<FakeSource>(ledger, frames);

@@ -1,0 +1,68 @@
+// Each frame packed on the pool into one buffer, then written in one call and flushed, so a
+// reader never waits on half a frame.
+#include "convert/RgbOutput.h"
+
+#include "convert/RgbPacking.h"
+#include "core/Error.h"
+#include "core/StandardStreams.h"
+
+#include <cstdio>
+#include <new>
+#include <optional>
+
+namespace huecast {
+
+namespace {
+
+class RgbSink : public FrameSink {
+public:
+    RgbSink(RgbFormat format, bool dither) : format_(format), dither_(dither) {}
+
+    bool carriesAlpha() const override { return rgbLayout(format_).channels == 4; }
+
+    void write(const FloatFrame& frame, int32_t frameNumber, const std::string& path,
+               const std::string& sourceSpace) override {
+        writeWithAlpha(frame, OIIO::ImageBuf(), frameNumber, path, sourceSpace);
+    }
+
+    void writeWithAlpha(const FloatFrame& frame, const OIIO::ImageBuf& alpha, int32_t frameNumber,
+                        const std::string&, const std::string&) override {
+        const FrameSize size{frame.spec().width, frame.spec().height};
+        if (size_ && size != *size_)
+            throw Error(failures::mixedOutputSizes);
+        const auto byteCount = static_cast<size_t>(rgbFrameBytes(size, format_));
+        // Not zeroed: every byte is packed.
+        const std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[byteCount]);
+        if (!bytes)
+            throw Error(failures::cannotAllocateImage);
+        packRgbFrame({.rgb = framePixels(frame),
+                      .alpha = static_cast<const float*>(alpha.localpixels()),
+                      .width = size.width,
+                      .height = size.height},
+                     format_, frameNumber, dither_, bytes.get());
+        std::FILE* out = standardOutput();
+        if (!out || std::fwrite(bytes.get(), 1, byteCount, out) != byteCount ||
+            std::fflush(out) != 0)
+            throw Error(failures::cannotWriteOutput)
+                .withOption("--out-rgb", "-")
+                .withOutput("stdout");
+        size_ = size;
+    }
+
+    uint64_t writeBytes(const FrameSize& size) const override {
+        return rgbFrameBytes(size, format_);
+    }
+
+private:
+    RgbFormat format_;
+    bool dither_;
+    std::optional<FrameSize> size_;
+};
+
+} // namespace
+
+std::unique_ptr<FrameSink> makeRgbSink(RgbFormat format, bool dither) {
+    return std::make_unique<RgbSink>(format, dither);
+}
+
+} // namespace huecast
