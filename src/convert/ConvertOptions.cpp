@@ -80,7 +80,7 @@ constexpr std::array ownRows{
             if (!isWritableDescriptor(r.progressFd))
                 throw Error(failures::unwritableProgress);
         },
-        "write progress lines here (not 1 with `--out-yuv`)"},
+        "write progress lines here (not 1 with `--out-yuv` or `--out-rgb`)"},
     Row{"--layer", Arity::value, [](Request& r, Value v) { r.input.layer = v; },
         "layer to read (case-sensitive)"},
     Row{"--src", Arity::value, [](Request& r, Value v) { r.input.srcColorSpace = v; },
