@@ -39,9 +39,7 @@ for size in 1920x1080 3840x2160; do
             --input "$input" --src ACES2065-1 --to-colorspace ACEScg --out-rgb - \
         "huecast to gbrpf32le, --to-colorspace ACEScg" -- "${pin[@]}" "$huecast" convert \
             --input "$input" --src ACES2065-1 --to-colorspace ACEScg --out-rgb - \
-            --rgb-format gbrpf32le \
-        "huecast to 8-bit YUV through the default view" -- "${pin[@]}" "$huecast" convert \
-            --input "$input" --src ACES2065-1 --out-yuv - |
+            --rgb-format gbrpf32le |
         awk -v frames="$frames" -F' [|] ' '
             NR == 1 { print $0 " frames per second |"; next }
             NR == 2 { print $0 "---|"; next }

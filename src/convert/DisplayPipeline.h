@@ -1,5 +1,5 @@
 // What convert does to a frame between reading and writing: resize in linear light when asked,
-// then the display/view transform (after an optional look).
+// then the display/view transform, or the conversion to a colour space (after an optional look).
 #pragma once
 
 #include "color/ColorProcessor.h"

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <vector>
 
 namespace huecast {
 
@@ -30,18 +31,20 @@ public:
         const FrameSize size{frame.spec().width, frame.spec().height};
         if (size_ && size != *size_)
             throw Error(failures::mixedOutputSizes);
-        const auto byteCount = static_cast<size_t>(rgbFrameBytes(size, format_));
-        // Not zeroed: every byte is packed.
-        const std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[byteCount]);
-        if (!bytes)
+        // Every frame has the size of the first, so one buffer serves them all; a fresh one per
+        // frame would cost its pages' first touch again each time.
+        try {
+            bytes_.resize(static_cast<size_t>(rgbFrameBytes(size, format_)));
+        } catch (const std::bad_alloc&) {
             throw Error(failures::cannotAllocateImage);
+        }
         packRgbFrame({.rgb = framePixels(frame),
                       .alpha = static_cast<const float*>(alpha.localpixels()),
                       .width = size.width,
                       .height = size.height},
-                     format_, frameNumber, dither_, bytes.get());
+                     format_, frameNumber, dither_, bytes_.data());
         std::FILE* out = standardOutput();
-        if (!out || std::fwrite(bytes.get(), 1, byteCount, out) != byteCount ||
+        if (!out || std::fwrite(bytes_.data(), 1, bytes_.size(), out) != bytes_.size() ||
             std::fflush(out) != 0)
             throw Error(failures::cannotWriteOutput)
                 .withOption("--out-rgb", "-")
@@ -57,6 +60,7 @@ private:
     RgbFormat format_;
     bool dither_;
     std::optional<FrameSize> size_;
+    std::vector<uint8_t> bytes_; // the writer's alone; claimed with each frame (writeBytes)
 };
 
 } // namespace

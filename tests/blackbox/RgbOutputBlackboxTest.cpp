@@ -8,6 +8,7 @@
 #include "StdinFrames.h"
 #include "TempDir.h"
 
+#include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -199,6 +200,19 @@ TEST_F(RgbOutput, ToColorspaceIsTheColourLibrarysOwnConversion) {
                        path("plate.1.exr")},
                       c.target);
     }
+}
+
+// A frame converted to a colour space names it, and no display it was not shown on.
+TEST_F(RgbOutput, TaggedFramesNameTheColourSpace) {
+    expectSuccess(runHuecast(job("plate.1.exr", {"--to-colorspace", "ACES2065-1", "--out-float",
+                                                 path("tagged"), "--tag-exr"})));
+    const auto header = OIIO::ImageInput::open(path("tagged/frame.0.exr"));
+    ASSERT_TRUE(header);
+    const OIIO::ImageSpec& spec = header->spec();
+    EXPECT_EQ(spec.get_string_attribute("huecast:colorSpace"), "ACES2065-1");
+    EXPECT_EQ(spec.get_string_attribute("huecast:config"), "ocio://studio-config-latest");
+    for (const char* absent : {"huecast:display", "huecast:view", "chromaticities"})
+        EXPECT_EQ(spec.find_attribute(absent), nullptr) << absent;
 }
 
 // The layout of --stdin-float, converted to the space it is in, comes back byte for byte.
