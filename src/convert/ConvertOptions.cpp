@@ -146,6 +146,9 @@ void checkColorSpaceTarget(const Request& request, const SeenWords& seen, bool y
     for (const auto& [word, value] : displayWords)
         if (seen.contains(word))
             throw refusal(failures::toColorSpaceWithView, word, *value);
+    // The preview's LUT spans the range a display shows; scene values beyond it would be clipped.
+    if (request.precision == Precision::preview)
+        throw refusal(failures::toColorSpacePreview, "--precision", "preview");
 }
 
 void check(const Request& request, const SeenWords& seen) {

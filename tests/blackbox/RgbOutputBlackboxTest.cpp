@@ -254,6 +254,8 @@ TEST_F(RgbOutput, RefusalsAreOneLine) {
         {{"--out-rgb", "-", "--look", "ACES 1.3 Reference Gamut Compression", "--to-colorspace",
           "ACEScg"},
          line("Use --to-colorspace in place of --display, --view and --look.")},
+        {{"--out-rgb", "-", "--to-colorspace", "ACEScg", "--precision", "preview"},
+         line("Use --precision preview only with a display and view.")},
         {{"--out-rgb", "-", "--to-colorspace", "No Such Space"},
          line("Select a color space of the config for --to-colorspace.")},
     };
