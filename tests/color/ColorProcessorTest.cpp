@@ -203,7 +203,8 @@ TEST_F(ColorProcessorTest, DisplayPipelineKeepsTheProcessorUntilTheSourceChanges
     // Without the cache every build yields a new processor object, so rebuilds show.
     const OCIO::ConfigRcPtr uncached = config->createEditableCopy();
     uncached->setProcessorCacheFlags(OCIO::PROCESSOR_CACHE_OFF);
-    DisplayPipeline pipeline({defaultDisplay, defaultView, "", "", "", {}, ""}, std::nullopt, uncached);
+    DisplayPipeline pipeline({defaultDisplay, defaultView, "", "", "", {}, ""}, std::nullopt,
+                             uncached);
 
     const OCIO::ConstCPUProcessorRcPtr first = pipeline.processorFor("ACEScg").cpu;
     ASSERT_TRUE(first);
