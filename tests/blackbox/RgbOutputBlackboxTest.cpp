@@ -277,6 +277,25 @@ TEST_F(RgbOutput, RefusalsAreOneLine) {
               "\n");
 }
 
+// Rows are dithered in bands, as many as the CPUs allow, each starting where the draws from the
+// top would stand: the bytes never depend on the number of CPUs.
+TEST_F(RgbOutput, DitherIsTheSameOnAnyNumberOfCpus) {
+    const auto value = [](int x, int y, int c) { return plateValue(1, x, y % height, c); };
+    test::writeImage(path("tall.exr"), test::rgbSpec(width, 40 * height), value);
+    const std::vector<std::string> args =
+        job("tall.exr", {"--out-rgb", "-", "--rgb-format", "rgb24"});
+    ProcessOptions one = test::longRun();
+    one.cpus = 1;
+    ProcessOptions three = test::longRun();
+    three.cpus = 3;
+    const ProcessResult alone = runHuecast(args, one);
+    expectSuccess(alone, "one CPU");
+    const ProcessResult shared = runHuecast(args, three);
+    expectSuccess(shared, "three CPUs");
+    EXPECT_EQ(alone.out.size(), static_cast<size_t>(width) * 40 * height * 3);
+    EXPECT_TRUE(alone.out == shared.out) << "the dither differs with the number of CPUs";
+}
+
 // A raw stream has no header: a frame of another size ends the run after the frames before it.
 TEST_F(RgbOutput, MixedSizesEndTheRunAfterTheFirstSize) {
     test::writeImage(path("mixed.1.exr"), test::rgbSpec(8, 4));
