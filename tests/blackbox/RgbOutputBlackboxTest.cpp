@@ -113,6 +113,7 @@ TEST_F(RgbOutput, FloatFormatsCarryTheValuesOfTheFloatFilesBitForBit) {
         {"rgbaf16le", "opaque.%d.exr", {}, false},
         {"rgbf32le", "plate.%d.exr", toAp0, false},
         {"rgbaf32le", "plate.%d.exr", {}, true},
+        {"rgbaf16le", "plate.%d.exr", with(toAp0, {"--size", "50x31"}), true},
         {"gbrpf32le", "opaque.%d.exr", with(toAp0, {"--size", "20x11"}), false},
     };
     int index = 0;

@@ -50,8 +50,16 @@ def reference(path):
 def alpha_of(pattern, frame, width, height):
     if pattern == "-":
         return np.ones((height, width), np.float32)
-    _, _, (a,) = read_image(pattern % frame, ["A"])
-    return np.ones((height, width), np.float32) if a is None else a.astype(np.float32)
+    path = pattern % frame
+    source = oiio.ImageBuf(path)
+    names = list(source.spec().channelnames)
+    if "A" not in names:
+        return np.ones((height, width), np.float32)
+    alpha = oiio.ImageBufAlgo.channels(source, (names.index("A"),))
+    if (alpha.spec().width, alpha.spec().height) != (width, height):
+        # The frames were scaled (--size): the alpha with them, by the library's own resize.
+        alpha = oiio.ImageBufAlgo.resize(alpha, roi=oiio.ROI(0, width, 0, height, 0, 1, 0, 1))
+    return alpha.get_pixels(oiio.FLOAT)[:, :, 0].astype(np.float32)
 
 
 def fail(lines):
