@@ -75,6 +75,15 @@ std::string diagnose(const Config& config, const std::string& source, const Disp
                 return "look";
         }
     }
+    if (!choice.colorSpace.empty()) {
+        const OCIO::ColorSpaceTransformRcPtr conversion = OCIO::ColorSpaceTransform::Create();
+        conversion->setSrc(source.empty() ? OCIO::ROLE_SCENE_LINEAR : source.c_str());
+        conversion->setDst(choice.colorSpace.c_str());
+        return config->getColorSpace(choice.colorSpace.c_str()) &&
+                       builds(config, context, conversion)
+                   ? "config"
+                   : "colorSpace";
+    }
     if (!hasDisplay(config, choice.display))
         return "display";
     const char* space =

@@ -11,8 +11,8 @@ namespace huecast {
 
 // Checks the names and builds the parts of the display processor one by one, in the order the
 // transform applies them, and gives the first that fails: "source", "lookFile", "cccid", "look",
-// "display" or "view"; "config" when every part builds on its own. An empty source space skips
-// the parts that need one.
+// "colorSpace", "display" or "view"; "config" when every part builds on its own. An empty source
+// space skips the parts that need one.
 std::string failingColorItem(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
                              const std::string& sourceSpace, const DisplayChoice& choice);
 

@@ -27,6 +27,13 @@ OCIO::GroupTransformRcPtr displayTransform(const std::string& sourceSpace,
         looks->setLooks(choice.looks.c_str());
         group->appendTransform(looks);
     }
+    if (!choice.colorSpace.empty()) {
+        const OCIO::ColorSpaceTransformRcPtr conversion = OCIO::ColorSpaceTransform::Create();
+        conversion->setSrc(sourceSpace.c_str());
+        conversion->setDst(choice.colorSpace.c_str());
+        group->appendTransform(conversion);
+        return group;
+    }
     const OCIO::DisplayViewTransformRcPtr displayView = OCIO::DisplayViewTransform::Create();
     displayView->setSrc(sourceSpace.c_str());
     displayView->setDisplay(choice.display.c_str());

@@ -27,7 +27,7 @@ OCIO::ConstContextRcPtr colorContext(const OCIO::ConstConfigRcPtr& config, const
 std::string unresolvedContextVariable(const std::string& libraryMessage);
 
 // What a frame is shown through, whatever its source space: a look file (with a CDL id), looks
-// of the configuration, then the display and view. Empty strings add nothing.
+// of the configuration, then the display and view (or a colour space). Empty strings add nothing.
 struct DisplayChoice {
     std::string display;
     std::string view;
@@ -35,6 +35,9 @@ struct DisplayChoice {
     std::string cccid;
     std::string looks; // comma-separated, as OpenColorIO takes them
     ContextVars context;
+    // In place of the display and view: the configuration's colour space the frames are
+    // converted to. Empty: the display and view.
+    std::string colorSpace;
 
     bool operator==(const DisplayChoice&) const = default;
 };

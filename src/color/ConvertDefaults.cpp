@@ -40,6 +40,8 @@ DisplayView resolveDisplayView(const OCIO::ConstConfigRcPtr& config, DisplayView
 
 DisplayChoice resolveDisplayChoice(const OCIO::ConstConfigRcPtr& config, DisplayChoice choice,
                                    const std::string& sourceSpace) {
+    if (!choice.colorSpace.empty())
+        return choice; // a conversion to a colour space shows through no display
     DisplayView chosen = resolveDisplayView(config, {choice.display, choice.view}, sourceSpace);
     choice.display = std::move(chosen.display);
     choice.view = std::move(chosen.view);

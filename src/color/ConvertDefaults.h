@@ -31,7 +31,8 @@ struct DisplayView {
 DisplayView resolveDisplayView(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
                                DisplayView chosen = {}, const std::string& sourceSpace = {});
 
-// The same for a whole choice: its display and view resolved, the looks kept as given.
+// The same for a whole choice: its display and view resolved, the looks kept as given; a choice
+// of a colour space in place of the view is kept as it is.
 DisplayChoice resolveDisplayChoice(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
                                    DisplayChoice choice, const std::string& sourceSpace = {});
 

@@ -42,6 +42,7 @@ int runConvert(const ConvertRequest& request, const OCIO::ConstConfigRcPtr& conf
     };
     const auto convert = [&](ReadFrame& frame) {
         pipeline.apply(frame.pixels, *frame.view);
+        pipeline.resizePlane(frame.alpha);
         frame.converted();
     };
 
@@ -61,6 +62,7 @@ int runConvert(const ConvertRequest& request, const OCIO::ConstConfigRcPtr& conf
             // Freed, and its claim given back, before the next frame may ask for it.
             const ReadFrame done = std::move(frame);
             const ConvertedFrame converted{.pixels = done.pixels,
+                                           .alpha = done.alpha,
                                            .number = done.opened->frameNumber,
                                            .path = done.opened->path,
                                            .view = *done.view};

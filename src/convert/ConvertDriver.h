@@ -1,4 +1,5 @@
-// The convert command: every frame through the display transform to YUV or OpenEXR.
+// The convert command: every frame through the display transform (or to a colour space) to YUV,
+// raw RGB or OpenEXR.
 #pragma once
 
 #include "convert/ConvertRequest.h"

@@ -3,6 +3,7 @@
 
 #include "color/ColorProcessor.h"
 #include "color/ConvertDefaults.h"
+#include "convert/RgbFormat.h"
 #include "core/FrameSize.h"
 #include "core/JobContext.h"
 #include "core/YuvFormat.h"
@@ -27,9 +28,14 @@ struct ConvertInput {
     bool operator==(const ConvertInput&) const = default;
 };
 
+// What goes to standard output when no directory is named: the YUV stream or raw RGB frames.
+enum class OutputStream { yuv, rgb };
+
 struct ConvertOutput {
-    // OpenEXR files go into this directory; empty: the YUV stream goes to standard output.
+    // OpenEXR files go into this directory; empty: the stream goes to standard output.
     std::string floatDirectory;
+    OutputStream stream = OutputStream::yuv;
+    RgbFormat rgbFormat = RgbFormat::rgbaf16le;
     YuvFormat yuvFormat = YuvFormat::yuv420p;
     bool dither = true;
     // OpenEXR frames name the display's chromaticities and the transform in their headers.

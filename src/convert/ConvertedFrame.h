@@ -13,6 +13,7 @@ namespace huecast {
 
 struct ConvertedFrame {
     const FloatFrame& pixels;
+    const OIIO::ImageBuf& alpha; // the layer's, for a sink that carries it; else empty
     int32_t number;
     const std::string& path; // its input file, empty for standard input
     const FrameView& view;

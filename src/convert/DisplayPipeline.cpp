@@ -76,6 +76,20 @@ uint64_t DisplayPipeline::applyBytes(const FrameSize& frame) const {
     return floatFrameBytes(frame) + (output != frame ? floatFrameBytes(output) : 0);
 }
 
+void DisplayPipeline::resizePlane(OIIO::ImageBuf& plane) const {
+    if (!outputSize_ || !plane.initialized() ||
+        FrameSize{plane.spec().width, plane.spec().height} == *outputSize_)
+        return;
+    OIIO::ImageBuf target(
+        OIIO::ImageSpec(outputSize_->width, outputSize_->height, 1, OIIO::TypeDesc::FLOAT),
+        OIIO::InitializePixels::No);
+    if (!target.localpixels() || !OIIO::ImageBufAlgo::resize(target, plane)) {
+        (void)target.geterror();
+        throw Error(failures::cannotResize);
+    }
+    plane = std::move(target);
+}
+
 void DisplayPipeline::apply(FloatFrame& frame, const FrameView& view) const {
     const FrameSize frameSize{frame.spec().width, frame.spec().height};
     if (outputSize_ && frameSize != *outputSize_)

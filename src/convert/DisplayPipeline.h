@@ -1,5 +1,5 @@
 // What convert does to a frame between reading and writing: resize in linear light when asked,
-// then the display/view transform (after an optional look).
+// then the display/view transform, or the conversion to a colour space (after an optional look).
 #pragma once
 
 #include "convert/FrameViews.h"
@@ -30,6 +30,10 @@ public:
     // Resizes to the output size when the frame differs from it, then converts it through its
     // view, in place. Safe to call while viewFor runs on another thread.
     void apply(FloatFrame& frame, const FrameView& view) const;
+
+    // Resizes a plane beside the frame (its alpha) as apply resizes the frame; coverage is
+    // already linear.
+    void resizePlane(OIIO::ImageBuf& plane) const;
 
     // The size a frame of this size leaves apply with, and the most memory apply holds for it at
     // once (the frame, and a resize's target beside it).

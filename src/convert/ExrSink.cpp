@@ -17,8 +17,9 @@ ExrTags exrTags(const ExrTagging& tagging, const DisplayChoice& display) {
     ExrTags tags;
     std::optional<Chromaticities> chromaticities;
     try {
-        chromaticities =
-            displayChromaticities(tagging.config, display.display.c_str(), display.view.c_str());
+        if (display.colorSpace.empty()) // frames converted to a colour space leave no display
+            chromaticities = displayChromaticities(tagging.config, display.display.c_str(),
+                                                   display.view.c_str());
     } catch (const OCIO::Exception&) {
         rethrowColorFailure(tagging.config, "", display);
     }
@@ -29,6 +30,7 @@ ExrTags exrTags(const ExrTagging& tagging, const DisplayChoice& display) {
         {"huecast:config", &tagging.configName}, {"huecast:display", &display.display},
         {"huecast:view", &display.view},         {"huecast:looks", &display.looks},
         {"huecast:lookFile", &display.lookFile}, {"huecast:cccid", &display.cccid},
+        {"huecast:colorSpace", &display.colorSpace},
     };
     for (const auto& [name, value] : names)
         if (!value->empty())

@@ -35,8 +35,15 @@ FrameReader::FrameReader(DisplayPipeline& pipeline, const FrameSink& sink, uint6
 
 FrameReader::Needs FrameReader::needsOf(const FrameSize& size, uint64_t readBytes) const {
     const FrameSize output = pipeline_.outputSize(size);
-    const uint64_t converted = floatFrameBytes(output) + sink_.writeBytes(output);
-    return {std::max({readBytes, pipeline_.applyBytes(size), converted}), converted};
+    // An alpha plane beside the colour is a third of its floats, at each size.
+    const auto alphaBytes = [&](const FrameSize& at) {
+        return sink_.carriesAlpha() ? floatFrameBytes(at) / 3 : 0;
+    };
+    const uint64_t converted =
+        floatFrameBytes(output) + alphaBytes(output) + sink_.writeBytes(output);
+    const uint64_t applied =
+        pipeline_.applyBytes(size) + alphaBytes(size) + (output != size ? alphaBytes(output) : 0);
+    return {std::max({readBytes + alphaBytes(size), applied, converted}), converted};
 }
 
 // A size given on the command line whose frame could never fit in what this job may use is
@@ -84,6 +91,8 @@ ReadFrame FrameReader::readUnnamed(std::unique_ptr<OpenedFrame> opened, bool alo
     if (claim) {
         frame.claim = std::move(*claim);
         frame.pixels = opened->readPixels();
+        if (sink_.carriesAlpha())
+            frame.alpha = opened->readAlpha();
         frame.read = true;
     } else if (alone) {
         throw Error(failures::cannotAllocateImage);
@@ -134,6 +143,7 @@ void FrameReader::unreadAhead() {
     try {
         ReadFrame frame = ahead_.get();
         frame.pixels = FloatFrame();
+        frame.alpha = OIIO::ImageBuf();
         frame.claim = MemoryBudget::Claim();
         frame.read = false;
         again.set_value(std::move(frame));

@@ -24,6 +24,7 @@ struct ReadFrame {
     MemoryBudget::Claim claim; // first: given back only after the pixels are freed
     std::unique_ptr<OpenedFrame> opened;
     FloatFrame pixels;
+    OIIO::ImageBuf alpha; // only for a sink that carries it, and a layer that has it
     std::shared_ptr<const FrameView> view; // what it is shown through
     uint64_t convertedBytes = 0;           // what it holds once converted, with its output
     bool read = false;                     // false: it did not fit beside the frames in flight

@@ -50,6 +50,7 @@ public:
     OpenedImageFrame(SourceImage image, FileState before)
         : image_(std::move(image)), before_(before) {}
     FloatFrame readPixels() override { return readFloatFrame(image_); }
+    OIIO::ImageBuf readAlpha() override { return readAlphaPlane(image_); }
     FrameSize size() const override { return floatFrameSize(image_); }
     uint64_t readBytes() const override { return readFloatFrameBytes(image_); }
     bool stillCurrent() const override { return FileState::of(path) == before_; }

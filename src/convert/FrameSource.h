@@ -22,6 +22,8 @@ class OpenedFrame {
 public:
     virtual ~OpenedFrame() = default;
     virtual FloatFrame readPixels() = 0;
+    // The layer's own alpha (readAlphaPlane), after readPixels; empty where there is none.
+    virtual OIIO::ImageBuf readAlpha() { return {}; }
     // The size of the frame readPixels gives, and the most memory it holds at once to read it.
     virtual FrameSize size() const = 0;
     virtual uint64_t readBytes() const = 0;

@@ -8,6 +8,7 @@
 #include "color/SourceView.h"
 #include "convert/LightLevels.h"
 #include "convert/StreamSignal.h"
+#include "core/Error.h"
 
 namespace huecast {
 
@@ -34,6 +35,10 @@ std::optional<YuvFormat> tenBitStreamOf(const ConvertOutput& output) {
 FrameViews::FrameViews(const ConvertRequest& request, OCIO::ConstConfigRcPtr config)
     : config_(std::move(config)), asGiven_(request.display), preview_(previewOf(request)),
       tenBitStream_(tenBitStreamOf(request.output)), lightLevels_(request.output.lightLevels) {
+    // Refused before any frame is read, as a word of the command line.
+    const std::string& target = asGiven_.colorSpace;
+    if (!target.empty() && !config_->getColorSpace(target.c_str()))
+        throw Error(failures::unknownTargetColorSpace).withOption("--to-colorspace", target);
     if (!tenBitStream_ && !lightLevels_)
         return;
     const DisplayChoice run = resolveDisplayChoice(config_, asGiven_, request.input.srcColorSpace);

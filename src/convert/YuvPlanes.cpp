@@ -2,7 +2,7 @@
 // sequential order of draws would stand, so every code is the same as one pass from the top.
 #include "convert/YuvPlanes.h"
 
-#include "convert/YuvDither.h"
+#include "convert/Dither.h"
 #include "core/RowBands.h"
 
 #include <algorithm>
@@ -50,16 +50,6 @@ template <class Sample> struct ChromaPlanes {
 };
 
 float lumaOf(const Coding& c, const float* p) { return p[2] * c.kb + (p[0] * c.kr + p[1] * c.kg); }
-
-// Round half away from zero, then limit; not-a-number ends at the lower limit.
-template <class Sample> Sample toCode(float value, float low, float high) {
-    float rounded = std::round(value);
-    if (!(rounded >= low))
-        rounded = low;
-    if (rounded > high)
-        rounded = high;
-    return static_cast<Sample>(rounded);
-}
 
 // Undithered luma, several pixels at a time: clamping before rounding gives the same
 // code, and on a positive range adding one half and truncating rounds half away from zero.

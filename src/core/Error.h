@@ -22,7 +22,7 @@ struct ErrorDetail {
     std::string path;
     std::optional<int64_t> frame;
     std::vector<std::string> layers;
-    std::string item; // config, source, look, lookFile, cccid, display or view
+    std::string item; // config, source, look, lookFile, cccid, colorSpace, display or view
     std::string variable;
     std::string library;
 

@@ -86,6 +86,22 @@ bool widensStoredValues(const OIIO::ImageSpec& header) {
     return header.channelformats.empty() && header.format != OIIO::TypeDesc::FLOAT;
 }
 
+// The data window's pixels (read at origin 0) framed to the display window, zero where the data
+// window does not reach.
+OIIO::ImageBuf toDisplayWindow(OIIO::ImageBuf data, const OIIO::ImageSpec& header) {
+    if (windowsAgree(header))
+        return data;
+    data.set_origin(header.x, header.y, 0);
+    const OIIO::ROI display(header.full_x, header.full_x + header.full_width, header.full_y,
+                            header.full_y + header.full_height, header.full_z,
+                            header.full_z + header.full_depth, 0, data.nchannels());
+    // The cut goes into a buffer allocated here, so that a failed allocation is reported.
+    OIIO::ImageBuf cut = makeZeroedBuffer(OIIO::ImageSpec(display, OIIO::TypeDesc::FLOAT));
+    if (!cut.localpixels() || !OIIO::ImageBufAlgo::cut(cut, data, display) || cut.has_error())
+        throw Error(failures::cannotReadDisplayWindow).withLibrary(cut.geterror());
+    return cut;
+}
+
 } // namespace
 
 FrameSize floatFrameSize(const SourceImage& image) {
@@ -105,6 +121,23 @@ FloatFrame makeFloatFrame(int width, int height) {
     // Every caller writes every float: filling it first would only cost a pass over memory.
     return FloatFrame(OIIO::ImageSpec(width, height, 3, OIIO::TypeDesc::FLOAT),
                       OIIO::InitializePixels::No);
+}
+
+OIIO::ImageBuf readAlphaPlane(SourceImage& image) {
+    const ImageLayer& layer = image.selectedLayer();
+    if (layer.alpha < 0)
+        return {};
+    const OIIO::ImageSpec& header = image.selectedSpec();
+    OIIO::ImageBuf plane(OIIO::ImageSpec(header.width, header.height, 1, OIIO::TypeDesc::FLOAT),
+                         OIIO::InitializePixels::No);
+    auto* pixels = static_cast<float*>(plane.localpixels());
+    if (!pixels)
+        throw Error(failures::cannotAllocateImage);
+    const OIIO::image_span<float> span(pixels, 1, static_cast<uint32_t>(header.width),
+                                       static_cast<uint32_t>(header.height));
+    if (!image.input->read_image(layer.subimage, 0, layer.alpha, layer.alpha + 1, span))
+        throw Error(failures::cannotReadPixels).withLibrary(image.input->geterror());
+    return toDisplayWindow(std::move(plane), header);
 }
 
 FloatFrame readFloatFrame(SourceImage& image) {
@@ -128,19 +161,7 @@ FloatFrame readFloatFrame(SourceImage& image) {
     if (!ok)
         throw Error(failures::cannotReadPixels).withLibrary(image.input->geterror());
 
-    if (windowsAgree(header))
-        return frame;
-
-    frame.set_origin(header.x, header.y, 0);
-    const OIIO::ROI display(header.full_x, header.full_x + header.full_width, header.full_y,
-                            header.full_y + header.full_height, header.full_z,
-                            header.full_z + header.full_depth, 0, 3);
-    // The cut goes into a buffer allocated here, so that a failed allocation is reported.
-    FloatFrame cut = makeZeroedBuffer(OIIO::ImageSpec(display, OIIO::TypeDesc::FLOAT));
-    if (!framePixels(cut) || !OIIO::ImageBufAlgo::cut(cut, frame, display) || cut.has_error()) {
-        throw Error(failures::cannotReadDisplayWindow).withLibrary(cut.geterror());
-    }
-    return cut;
+    return toDisplayWindow(std::move(frame), header);
 }
 
 } // namespace huecast

@@ -16,6 +16,11 @@ FloatFrame makeFloatFrame(int width, int height);
 
 FloatFrame readFloatFrame(SourceImage& image);
 
+// The selected layer's alpha as one float channel over the same display window (0 outside the
+// data window), or an empty buffer (not initialized) when the layer has none. Read only where an
+// output carries alpha; call after readFloatFrame, which refuses what cannot be read.
+OIIO::ImageBuf readAlphaPlane(SourceImage& image);
+
 // The pixel memory of a frame of this size.
 inline uint64_t floatFrameBytes(const FrameSize& size) {
     return 12 * static_cast<uint64_t>(size.width) * static_cast<uint64_t>(size.height);

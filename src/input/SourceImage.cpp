@@ -55,7 +55,7 @@ void addSubimageLayers(const OIIO::ImageSpec& spec, int32_t subimage,
         auto layer = std::find_if(layers.begin() + static_cast<std::ptrdiff_t>(first), layers.end(),
                                   [&](const ImageLayer& l) { return l.name == name; });
         if (layer == layers.end()) {
-            layers.push_back(ImageLayer{name, {}, -1, -1, -1, subimage});
+            layers.push_back(ImageLayer{name, {}, -1, -1, -1, subimage, -1});
             layer = layers.end() - 1;
         }
         layer->channels.push_back(channel);
@@ -65,6 +65,8 @@ void addSubimageLayers(const OIIO::ImageSpec& spec, int32_t subimage,
             layer->green = j;
         else if (letter == "B")
             layer->blue = j;
+        else if (letter == "A")
+            layer->alpha = j;
     }
     // A layer of one luminance channel is read as grey, whatever else its subimage holds.
     for (auto layer = layers.begin() + static_cast<std::ptrdiff_t>(first); layer != layers.end();

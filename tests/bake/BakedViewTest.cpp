@@ -60,11 +60,11 @@ TEST_F(BakedViewTest, AFailingBuildNamesTheItemAtFault) {
         const char* source;
         DisplayChoice choice; // display, view, look file, CDL id, looks
     } cases[] = {
-        {"source", "Nope", {"", "", "", "", "", {}}},
-        {"display", "ACEScg", {"Nope", "", "", "", "", {}}},
-        {"view", "ACEScg", {"", "Nope", "", "", "", {}}},
-        {"lookFile", "ACEScg", {"", "", "missing.ccc", "", "", {}}},
-        {"look", "ACEScg", {"", "", "", "", "Nope", {}}},
+        {"source", "Nope", {"", "", "", "", "", {}, ""}},
+        {"display", "ACEScg", {"Nope", "", "", "", "", {}, ""}},
+        {"view", "ACEScg", {"", "Nope", "", "", "", {}, ""}},
+        {"lookFile", "ACEScg", {"", "", "missing.ccc", "", "", {}, ""}},
+        {"look", "ACEScg", {"", "", "", "", "Nope", {}, ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);

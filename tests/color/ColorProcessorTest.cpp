@@ -57,7 +57,7 @@ protected:
                                        const std::string& cccid = "",
                                        const std::string& display = defaultDisplay,
                                        const std::string& view = defaultView) {
-        return buildColorProcessor(config, source, {display, view, lookFile, cccid, "", {}});
+        return buildColorProcessor(config, source, {display, view, lookFile, cccid, "", {}, ""});
     }
 
     static void expectNear(const std::array<float, 3>& actual, const std::array<float, 3>& expected,
@@ -162,7 +162,7 @@ TEST_F(ColorProcessorTest, RelativeLookFileIsAppliedBeforeTheView) {
         cc = build("ACEScg", "grade.cc");
         ccc = build("ACEScg", "grades.ccc", "b");
         searched = buildColorProcessor(searching, "ACEScg",
-                                       {defaultDisplay, defaultView, "grade.cc", "", "", {}});
+                                       {defaultDisplay, defaultView, "grade.cc", "", "", {}, ""});
     }
     const std::array<float, 3> expected = viewOf("ACEScg", afterCc);
     expectNear(apply(cc, in), expected, 1e-5f);

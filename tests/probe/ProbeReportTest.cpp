@@ -16,8 +16,13 @@ bool contains(const std::string& text, const std::string& part) {
 
 ImageLayer layer(std::string name, std::vector<std::string> channels, int32_t red,
                  int32_t subimage = 0) {
-    return ImageLayer{std::move(name),        std::move(channels),    red,
-                      red < 0 ? -1 : red + 1, red < 0 ? -1 : red + 2, subimage};
+    return ImageLayer{std::move(name),
+                      std::move(channels),
+                      red,
+                      red < 0 ? -1 : red + 1,
+                      red < 0 ? -1 : red + 2,
+                      subimage,
+                      -1};
 }
 
 SourceImage image(std::vector<OIIO::ImageSpec> specs, std::vector<ImageLayer> layers,

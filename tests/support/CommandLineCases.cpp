@@ -38,7 +38,10 @@ void PrintTo(const ConvertRequest& r, std::ostream* out) {
          << " display=" << std::quoted(r.display.display) << " view=" << std::quoted(r.display.view)
          << " lookFile=" << std::quoted(r.display.lookFile)
          << " cccid=" << std::quoted(r.display.cccid) << " looks=" << std::quoted(r.display.looks)
+         << " colorSpace=" << std::quoted(r.display.colorSpace)
          << " floatDirectory=" << std::quoted(r.output.floatDirectory)
+         << " stream=" << static_cast<int>(r.output.stream)
+         << " rgbFormat=" << static_cast<int>(r.output.rgbFormat)
          << " yuvFormat=" << static_cast<int>(r.output.yuvFormat) << " dither=" << r.output.dither
          << " chromaSiting=" << static_cast<int>(r.output.chromaSiting)
          << " lightLevels=" << r.output.lightLevels << " tagExr=" << r.output.tagExr
@@ -405,11 +408,41 @@ std::vector<CommandLineCase> allCases() {
                                      r.lutSize = std::nullopt;
                                      // No directory: the YUV stream.
                                      r.output.floatDirectory = "";
+                                     r.output.stream = OutputStream::yuv;
                                      r.output.yuvFormat = YuvFormat::yuv420p;
+                                     r.output.rgbFormat = RgbFormat::rgbaf16le;
+                                     r.display.colorSpace = "";
                                      r.output.dither = true;
                                      r.progressFd = -1;
                                      r.config = "ocio://studio-config-latest";
                                  }),
+        // The format may come before the output it lays out.
+        accepted<ConvertRequest>({"convert", "--rgb-format", "gbrpf32le", "--input", "a.exr",
+                                  "--out-rgb", "-", "--to-colorspace", "ACEScg", "--look-file",
+                                  "look.cc", "--no-dither"},
+                                 [](ConvertRequest& r) {
+                                     r.input.path = "a.exr";
+                                     r.output.stream = OutputStream::rgb;
+                                     r.output.rgbFormat = RgbFormat::gbrpf32le;
+                                     r.display.colorSpace = "ACEScg";
+                                     r.display.lookFile = "look.cc";
+                                     r.output.dither = false;
+                                 }),
+        accepted<ConvertRequest>({"convert", "--input", "a.exr", "--out-float", "d",
+                                  "--to-colorspace", "ACES2065-1", "--tag-exr"},
+                                 [](ConvertRequest& r) {
+                                     r.input.path = "a.exr";
+                                     r.output.floatDirectory = "d";
+                                     r.display.colorSpace = "ACES2065-1";
+                                     r.output.tagExr = true;
+                                 }),
+        refused({"convert", "--input", "a.exr", "--out-rgb", "-", "--rgb-format", "RGBAF16LE"},
+                unknownRgbFormat),
+        refused({"convert", "--input", "a.exr", "--out-float", "d", "--rgb-format", "rgba"},
+                rgbFormatWithoutRgb),
+        refused({"convert", "--input", "a.exr", "--out-rgb", "-", "--to-colorspace", "ACEScg",
+                 "--display", "sRGB - Display"},
+                toColorSpaceWithView),
         accepted<ConvertRequest>({"convert", "--yuv-format", "yuv420p10le", "--stdin-float", "3x3",
                                   "--frames", "1", "--out-yuv", "-"},
                                  [](ConvertRequest& r) {

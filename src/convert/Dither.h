@@ -1,5 +1,6 @@
-// The YUV stream's dither: an xorshift32 generator seeded by the frame number, so a frame always
-// gives the same bytes, and the folded random walks that turn its draws into code-value offsets.
+// The dither of the YUV stream and of 8-bit RGB frames: an xorshift32 generator seeded by the frame
+// number, so a frame always gives the same bytes, and the folded random walks that turn its draws
+// into code-value offsets.
 #pragma once
 
 #include <cmath>
@@ -53,5 +54,15 @@ private:
     float walkA_ = 0.0f;
     float walkB_ = 0.0f;
 };
+
+// Round half away from zero, then limit; not-a-number ends at the lower limit.
+template <class Sample> Sample toCode(float value, float low, float high) {
+    float rounded = std::round(value);
+    if (!(rounded >= low))
+        rounded = low;
+    if (rounded > high)
+        rounded = high;
+    return static_cast<Sample>(rounded);
+}
 
 } // namespace huecast

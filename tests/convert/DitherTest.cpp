@@ -1,5 +1,5 @@
 // The dither's generator against xorshift32 written out here, and its skip against drawing.
-#include "convert/YuvDither.h"
+#include "convert/Dither.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ uint32_t step(uint32_t x) {
     return x;
 }
 
-TEST(YuvDither, DrawsAreTheTopBitsOfXorshiftFromTheSeededState) {
+TEST(Dither, DrawsAreTheTopBitsOfXorshiftFromTheSeededState) {
     struct SeedCase {
         int32_t seed;
         uint32_t state; // the state before the first draw
@@ -39,7 +39,7 @@ TEST(YuvDither, DrawsAreTheTopBitsOfXorshiftFromTheSeededState) {
 }
 
 // A band of rows jumps ahead by millions of draws; the jump must land where drawing would.
-TEST(YuvDither, SkipLandsWhereDrawingWould) {
+TEST(Dither, SkipLandsWhereDrawingWould) {
     const uint64_t counts[] = {0, 1, 2, 3, 31, 32, 33, 1000, 65537, 3'000'001};
     for (const uint64_t count : counts) {
         DitherGenerator drawn(12);
@@ -51,7 +51,7 @@ TEST(YuvDither, SkipLandsWhereDrawingWould) {
     }
 }
 
-TEST(YuvDither, WalkOffsetsStayWithinOneCode) {
+TEST(Dither, WalkOffsetsStayWithinOneCode) {
     DitherGenerator generator(3);
     DitherWalk walk;
     walk.start(generator);

@@ -1,6 +1,6 @@
 // One xorshift32 step is linear over GF(2): a 32x32 bit matrix, stored as the images of the 32
 // unit vectors. Its powers let the generator skip ahead in as many steps as the count has bits.
-#include "convert/YuvDither.h"
+#include "convert/Dither.h"
 
 #include <array>
 #include <cstddef>
