@@ -59,7 +59,7 @@ std::string numpyFrame(const test::TempDir& dir, const std::vector<float>& rgb) 
 }
 
 // The same frame as convert writes it for a viewer: in the source's own colour space.
-[[maybe_unused]] std::string huecastFrame(const test::TempDir&, const std::vector<float>& rgb) {
+std::string huecastFrame(const test::TempDir&, const std::vector<float>& rgb) {
     const std::vector<std::string> args{"convert",
                                         "--stdin-float",
                                         std::to_string(width) + "x" + std::to_string(height),
@@ -78,9 +78,6 @@ std::string numpyFrame(const test::TempDir& dir, const std::vector<float>& rgb) 
     EXPECT_EQ(made.status, 0) << made.err;
     return made.out;
 }
-
-// numpy until convert has --out-rgb; then huecastFrame.
-const auto rgbaf16leFrame = numpyFrame;
 
 // The RGB of a rgbaf16le frame, as floats.
 std::vector<float> rgbOf(const std::string& frame) {
@@ -167,7 +164,10 @@ TEST_P(WebViewer, DrawsWhatConvertWrites) {
                 named.push_back(extension);
     EXPECT_EQ(named, GetParam().extensions);
 
-    const std::string frame = rgbaf16leFrame(dir, test::viewTestPixels());
+    // The frame the viewer is given is huecast's own, as an application would take it; numpy
+    // makes the same layout independently.
+    const std::string frame = huecastFrame(dir, test::viewTestPixels());
+    ASSERT_EQ(frame, numpyFrame(dir, test::viewTestPixels()));
     const json report = viewerReport(dir, baked.out, frame);
     ASSERT_FALSE(report.is_discarded());
     ASSERT_FALSE(report.contains("error")) << report.at("error");
