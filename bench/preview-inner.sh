@@ -4,16 +4,12 @@ set -euo pipefail
 huecast=$PWD/$1 rounds=$2 cpus=$3
 work=$(mktemp -d /tmp/huecast-preview-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
+source bench/lib/sequence.sh
 pin=()
 if [[ -n $cpus ]]; then pin=(taskset -c "$cpus"); fi
 
-# 24 frames of 1080p scene-like light (see bench/lib/scene_plate.py) with a grain of their own.
-python3 bench/lib/scene_plate.py 1920 1080 >"$work/base.pfm"
-for ((f = 1; f <= 24; f++)); do
-    oiiotool "$work/base.pfm" --pattern noise:type=gaussian:mean=1:stddev=0.04:seed=$f 1920x1080 3 \
-        --mul -d half --attrib colorInteropID lin_ap1_scene -o "$work/plate.$(printf %04d "$f").exr" \
-        >/dev/null
-done
+# 24 frames of 1080p scene-like light with a grain of their own.
+make_scene_plates "$work" 1920x1080 24 lin_ap1_scene
 plates=$work/plate.%04d.exr
 first=$work/plate.0001.exr
 view=("--src" "ACEScg")

@@ -7,21 +7,11 @@ trap 'rm -rf "$work"' EXIT
 pin=()
 if [[ -n $cpus ]]; then pin=(taskset -c "$cpus"); fi
 frames=24
+source bench/lib/sequence.sh
 
-# 24 frames of scene-like light (bench/lib/scene_plate.py) with a grain of their own, as
-# half-float ACES2065-1 plates (the image library's default compression), so that the conversion
+# Half-float ACES2065-1 plates (the image library's default compression), so that the conversion
 # to ACEScg is a real one.
-plates() {
-    local dir=$1 size=$2
-    mkdir -p "$dir"
-    python3 bench/lib/scene_plate.py "${size%x*}" "${size#*x}" >"$dir/base.pfm"
-    for ((f = 1; f <= frames; f++)); do
-        oiiotool "$dir/base.pfm" --pattern noise:type=gaussian:mean=1:stddev=0.04:seed=$f "$size" 3 \
-            --mul -d half --attrib colorInteropID lin_ap0_scene \
-            -o "$dir/plate.$(printf %04d "$f").exr" >/dev/null
-    done
-    rm "$dir/base.pfm"
-}
+plates() { make_scene_plates "$1" "$2" "$frames" lin_ap0_scene; }
 
 echo "## $frames frames of half-float OpenEXR to raw frames on standard output, median of $rounds rounds taken in turn"
 echo

@@ -11,12 +11,7 @@ echo
 python3 bench/lib/singular_scan.py "$old" "$new" "$work"
 
 # 24 frames of 1080p scene-like light with highlights up to a few hundred.
-python3 bench/lib/scene_plate.py 1920 1080 >"$work/base.pfm"
-for ((f = 1; f <= 24; f++)); do
-    oiiotool "$work/base.pfm" --pattern noise:type=gaussian:mean=1:stddev=0.04:seed=$f 1920x1080 3 \
-        --mul -d half --attrib colorInteropID lin_ap1_scene -o "$work/plate.$(printf %04d "$f").exr" \
-        >/dev/null
-done
+make_scene_plates "$work" 1920x1080 24 lin_ap1_scene
 echo "## What the guard costs: 24 frames of 1080p, exact to 8-bit YUV"
 echo
 python3 bench/lib/paired.py "$rounds" \

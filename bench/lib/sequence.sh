@@ -14,3 +14,18 @@ make_sequence() {
     done
     rm "$dir/base.exr"
 }
+
+# make_scene_plates DIR WxH COUNT INTEROP-ID: half-float plates of scene-like light with
+# highlights up to a few hundred (bench/lib/scene_plate.py), each with a grain of its own,
+# DIR/plate.0001.exr onwards, tagged with the colour interop id.
+make_scene_plates() {
+    local dir=$1 size=$2 count=$3 id=$4
+    mkdir -p "$dir"
+    python3 bench/lib/scene_plate.py "${size%x*}" "${size#*x}" >"$dir/base.pfm"
+    for ((f = 1; f <= count; f++)); do
+        oiiotool "$dir/base.pfm" --pattern noise:type=gaussian:mean=1:stddev=0.04:seed=$f "$size" 3 \
+            --mul -d half --attrib colorInteropID "$id" -o "$dir/plate.$(printf %04d "$f").exr" \
+            >/dev/null
+    done
+    rm "$dir/base.pfm"
+}
