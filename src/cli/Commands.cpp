@@ -4,10 +4,14 @@
 #include "bake/BakeCommand.h"
 #include "bake/BakeOptions.h"
 #include "cli/OptionParser.h"
+#include "compare/CompareCommand.h"
+#include "compare/CompareOptions.h"
 #include "config/ConfigCommand.h"
 #include "config/ConfigOptions.h"
 #include "convert/ConvertDriver.h"
 #include "convert/ConvertOptions.h"
+#include "inspect/InspectCommand.h"
+#include "inspect/InspectOptions.h"
 #include "probe/ProbeCommand.h"
 #include "probe/ProbeOptions.h"
 
@@ -42,6 +46,8 @@ constexpr std::array commands{
     CommandEntry{"convert", parseJob<ConvertRequest, convertOptions, runConvert>},
     CommandEntry{"config", parseJob<ConfigRequest, configOptions, runConfig>},
     CommandEntry{"bake", parseJob<BakeRequest, bakeOptions, runBake>},
+    CommandEntry{"inspect", parseJob<InspectRequest, inspectOptions, runInspect>},
+    CommandEntry{"compare", parseJob<CompareRequest, compareOptions, runCompare>},
 };
 
 } // namespace

@@ -9,9 +9,9 @@
 #include "convert/FrameReader.h"
 #include "convert/FrameSink.h"
 #include "convert/LightLevels.h"
-#include "convert/Progress.h"
 #include "convert/StageThread.h"
 #include "core/Error.h"
+#include "core/Progress.h"
 
 #include <algorithm>
 #include <future>

@@ -65,6 +65,8 @@ void addSubimageLayers(const OIIO::ImageSpec& spec, int32_t subimage,
             layer->green = j;
         else if (letter == "B")
             layer->blue = j;
+        else if (letter == "A")
+            layer->alpha = j;
     }
     // A layer of one luminance channel is read as grey, whatever else its subimage holds.
     for (auto layer = layers.begin() + static_cast<std::ptrdiff_t>(first); layer != layers.end();

@@ -19,6 +19,7 @@ struct ImageLayer {
     int32_t green = -1;
     int32_t blue = -1;
     int32_t subimage = 0;
+    int32_t alpha = -1; // none: the layer has no A channel
 
     bool isRgbComplete() const { return red >= 0 && green >= 0 && blue >= 0; }
 };

@@ -191,7 +191,8 @@ TEST(SchemaBlackbox, ErrorLinesOfEveryCodeAreValid) {
                                               {"input_error", 3},
                                               {"output_error", 3},
                                               {"ocio_error", 4},
-                                              {"unknown_source", 5}};
+                                              {"unknown_source", 5},
+                                              {"check_failed", 1}};
 
     std::vector<std::string> lines;
     for (const FailingRun& run : runs) {

@@ -27,7 +27,8 @@ TEST(Failures, EveryEntryIsAWellFormedLine) {
                                                        {"input_error", 3},
                                                        {"output_error", 3},
                                                        {"ocio_error", 4},
-                                                       {"unknown_source", 5}};
+                                                       {"unknown_source", 5},
+                                                       {"check_failed", 1}};
     std::set<std::string_view> messages;
     for (const Failure* failure : failures::all) {
         const std::string_view code = failure->code;

@@ -1,5 +1,5 @@
 // Formats and writes {"frame":N,"of":T} lines.
-#include "convert/Progress.h"
+#include "core/Progress.h"
 
 #include "core/StandardStreams.h"
 

@@ -1,0 +1,81 @@
+// Reads the layer's channels straight into one packed float buffer over the data window.
+#include "input/LayerPixels.h"
+
+#include "core/Error.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace huecast {
+
+namespace {
+
+// The file's channel indexes, in the buffer's order.
+std::vector<int> layerChannels(const ImageLayer& layer) {
+    std::vector<int> channels{layer.red, layer.green, layer.blue};
+    if (layer.alpha >= 0)
+        channels.push_back(layer.alpha);
+    return channels;
+}
+
+OIIO::ImageSpec layerSpec(const OIIO::ImageSpec& header, size_t channels) {
+    OIIO::ImageSpec spec(header.width, header.height, static_cast<int>(channels),
+                         OIIO::TypeDesc::FLOAT);
+    spec.x = header.x;
+    spec.y = header.y;
+    spec.full_x = header.full_x;
+    spec.full_y = header.full_y;
+    spec.full_width = header.full_width;
+    spec.full_height = header.full_height;
+    constexpr std::array<const char*, 4> names{"R", "G", "B", "A"};
+    spec.channelnames.assign(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(channels));
+    return spec;
+}
+
+} // namespace
+
+uint64_t layerPixelBytes(const SourceImage& image) {
+    const OIIO::ImageSpec& header = image.selectedSpec();
+    return static_cast<uint64_t>(layerChannels(image.selectedLayer()).size()) * sizeof(float) *
+           static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height);
+}
+
+OIIO::ImageBuf readLayerPixels(SourceImage& image) {
+    if (const Failure* refusal = readRefusal(image)) {
+        Error error(*refusal);
+        if (refusal == &failures::notAnRgbLayer)
+            error.withLayers(readableLayers(image));
+        throw error;
+    }
+    const OIIO::ImageSpec& header = image.selectedSpec();
+    const std::vector<int> channels = layerChannels(image.selectedLayer());
+    OIIO::ImageBuf pixels(layerSpec(header, channels.size()), OIIO::InitializePixels::No);
+    auto* base = static_cast<std::byte*>(pixels.localpixels());
+    if (!base)
+        throw Error(failures::cannotAllocateImage);
+
+    const auto width = static_cast<uint32_t>(header.width);
+    const auto height = static_cast<uint32_t>(header.height);
+    constexpr auto valueSize = static_cast<OIIO::stride_t>(sizeof(float));
+    const auto pixelStride = valueSize * static_cast<OIIO::stride_t>(channels.size());
+    const OIIO::stride_t rowStride = pixelStride * header.width;
+    // Runs of consecutive file channels go in one read.
+    for (size_t first = 0; first < channels.size();) {
+        size_t end = first + 1;
+        while (end < channels.size() && channels[end] == channels[end - 1] + 1)
+            ++end;
+        const OIIO::image_span<std::byte> span(
+            base + valueSize * static_cast<OIIO::stride_t>(first),
+            static_cast<uint32_t>(end - first), width, height, 1, valueSize, pixelStride,
+            rowStride, rowStride * header.height, static_cast<uint32_t>(valueSize));
+        if (!image.input->read_image(image.selectedLayer().subimage, 0, channels[first],
+                                     channels[first] + static_cast<int>(end - first),
+                                     OIIO::TypeDesc::FLOAT, span))
+            throw Error(failures::cannotReadPixels).withLibrary(image.input->geterror());
+        first = end;
+    }
+    return pixels;
+}
+
+} // namespace huecast
