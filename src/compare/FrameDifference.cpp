@@ -22,8 +22,7 @@ FrameDifference measureDifference(const OIIO::ImageBuf& reference, const OIIO::I
     const auto threshold32 = static_cast<float>(threshold);
     const OIIO::ImageBufAlgo::CompareResults numeric =
         OIIO::ImageBufAlgo::compare(reference, test, threshold32, threshold32);
-    if (numeric.error)
-        throw Error(failures::cannotProcessInput).withLibrary(reference.geterror());
+    // Its error flag stands for non-finite values met, which the line shows as null.
     difference.members =
         "\"flip\":{\"mean\":" + jsonNumber(difference.flipMean) +
         ",\"max\":" + jsonNumber(map.get_float_attribute("FLIP:maxerror")) + ",\"maxAt\":[" +

@@ -15,7 +15,8 @@ struct FrameDifference {
 };
 
 // reference and test: float RGB of one size, in the space FLIP reads (linear Rec.709 for hdr,
-// displayed values else). PSNR is null for frames that do not differ.
+// displayed values else). Values JSON cannot hold are null: PSNR of frames that do not differ,
+// the largest difference where a frame holds NaN or infinite values.
 FrameDifference measureDifference(const OIIO::ImageBuf& reference, const OIIO::ImageBuf& test,
                                   bool hdr, double threshold);
 
