@@ -3,9 +3,11 @@
 // line a runnable one.
 #include "bake/BakeRequest.h"
 #include "cli/CommandLine.h"
+#include "compare/CompareRequest.h"
 #include "config/ConfigRequest.h"
 #include "convert/ConvertRequest.h"
 #include "core/Error.h"
+#include "inspect/InspectRequest.h"
 #include "probe/ProbeRequest.h"
 
 #include <any>
@@ -85,6 +87,19 @@ void checkAccepted(const CommandLine& line, size_t words) {
     if (const auto* bake = std::any_cast<BakeRequest>(&request)) {
         require(line.job.config == bake->config);
         checkBake(*bake);
+        return;
+    }
+    if (const auto* inspect = std::any_cast<InspectRequest>(&request)) {
+        require(line.job.config == inspect->config && !inspect->input.empty());
+        checkRange(inspect->frames.firstFrame, inspect->frames.lastFrame);
+        for (const PixelPoint& point : inspect->points)
+            require(point.x >= 0 && point.y >= 0);
+        return;
+    }
+    if (const auto* compare = std::any_cast<CompareRequest>(&request)) {
+        require(line.job.config == compare->config && compare->inputs.size() == 2);
+        checkRange(compare->frames.firstFrame, compare->frames.lastFrame);
+        require(compare->threshold >= 0 && compare->failAbove.value_or(0) >= 0);
         return;
     }
     const auto* convert = std::any_cast<ConvertRequest>(&request);

@@ -105,6 +105,10 @@ TEST(OptionRows, HelpIsTheReadmeTableLine) {
     std::set<std::string> rowWords(test::ownOptionWords.begin(), test::ownOptionWords.end());
     for (const test::OptionWord& option : test::commandOptionWords()) {
         rowWords.insert(option.word);
+        // The README's table stops at bake; the measuring commands' words are in the manual.
+        if (option.command == std::string_view("inspect") ||
+            option.command == std::string_view("compare"))
+            continue;
         const auto found = readmeHelp.find(option.word);
         if (found == readmeHelp.end())
             ADD_FAILURE() << option.command << ' ' << option.word << " is not in the README";

@@ -126,7 +126,10 @@ bool parserAcceptsOption(const std::string& word) {
     return refusal({"convert", word, "-"}) != "Unknown option or output mode." ||
            refusal({"probe", "in.exr", word, "-"}) != "Unknown probe option." ||
            refusal({"config", word, "-"}) != "Unknown config option." ||
-           refusal({"bake", word, "-"}) != "Unknown bake option." || namesInputList(word);
+           refusal({"bake", word, "-"}) != "Unknown bake option." ||
+           refusal({"inspect", "in.exr", word, "-"}) != "Unknown inspect option." ||
+           refusal({"compare", "a.exr", "b.exr", word, "-"}) != "Unknown compare option." ||
+           namesInputList(word);
 }
 
 // The option of each .TP/.TQ entry in OPTIONS, as its roff tag spells it ("\-\-look\-file").
