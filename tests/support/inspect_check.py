@@ -8,6 +8,7 @@ import os
 import subprocess
 import sys
 
+import jsonschema
 import numpy as np
 import OpenImageIO as oiio
 import PyOpenColorIO as ocio
@@ -17,6 +18,22 @@ SOURCE = "ACEScg"
 CONFIG = "ocio://studio-config-latest"
 failures = []
 held = [0]
+
+
+SCHEMAS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "schemas")
+
+
+def schema(name):
+    with open(os.path.join(SCHEMAS, name + ".schema.json")) as f:
+        return jsonschema.Draft202012Validator(json.load(f))
+
+
+def valid(name, texts):
+    """Every line of texts is valid against the named schema."""
+    validator = schema(name)
+    for text in texts.splitlines():
+        errors = [e.message for e in validator.iter_errors(json.loads(text))]
+        check(not errors, f"{name} schema: {text[:200]}: {errors[:2]}")
 
 
 def check(ok, what):
@@ -39,6 +56,9 @@ def run(args, status=0):
     result = subprocess.run([HUECAST] + args, capture_output=True, text=True)
     check(result.returncode == status,
           f"{args}: status {result.returncode}, wanted {status}: {result.stderr}")
+    if args[0] in ("inspect", "compare"):
+        valid(args[0], result.stdout)
+    valid("error", result.stderr)
     return result
 
 
