@@ -35,10 +35,10 @@ OCIO::ConstCPUProcessorRcPtr linearRec709Conversion(const OCIO::ConstConfigRcPtr
                                                     const ContextVars& vars) {
     const std::string target = linearRec709Space(config);
     OCIO::ConstProcessorRcPtr processor =
-        target.empty() ? OCIO::Config::GetProcessorToBuiltinColorSpace(
-                             config, sourceSpace.c_str(), linearRec709Alias)
-                       : config->getProcessor(colorContext(config, vars), sourceSpace.c_str(),
-                                              target.c_str());
+        target.empty()
+            ? OCIO::Config::GetProcessorToBuiltinColorSpace(config, sourceSpace.c_str(),
+                                                            linearRec709Alias)
+            : config->getProcessor(colorContext(config, vars), sourceSpace.c_str(), target.c_str());
     if (processor->isNoOp())
         return nullptr;
     return processor->getDefaultCPUProcessor();

@@ -93,21 +93,12 @@ std::string frameLine(const CompareRequest& request, std::array<const InputFrame
         throw Error(failures::differentFrameSizes).withPath(files[1]->path).withFrame(number);
     for (LayerFrame& frame : frames)
         space.convert(frame.pixels, frame.sourceSpace);
-    const FrameDifference difference = measureDifference(
-        frames[0].pixels, frames[1].pixels, !request.displayed, request.threshold);
+    const FrameDifference difference = measureDifference(frames[0].pixels, frames[1].pixels,
+                                                         !request.displayed, request.threshold);
     if (!request.mapDirectory.empty())
         writeErrorMap(difference.errorMap, request.mapDirectory, number);
     flipMean = difference.flipMean;
     return "{\"frame\":" + std::to_string(number) + "," + difference.members + "}\n";
-}
-
-void writeProgress(const CompareRequest& request, int64_t done, int64_t total) {
-    if (request.progressFd >= 0 &&
-        !writeProgressLine(request.progressFd, static_cast<uint64_t>(done),
-                           static_cast<uint64_t>(total)))
-        throw Error(failures::cannotWriteOutput)
-            .withOption("--progress-fd", std::to_string(request.progressFd))
-            .withOutput("progress");
 }
 
 std::string numberList(const std::vector<int64_t>& numbers) {
@@ -143,11 +134,11 @@ int runCompare(const CompareRequest& request, const OCIO::ConstConfigRcPtr& conf
             missing.push_back(number);
             writeOutputLine("{\"frame\":" + std::to_string(number) + ",\"missing\":true}\n");
         }
-        writeProgress(request, number - first + 1, total);
+        writeRunProgress(request.progressFd, number - first + 1, total);
     }
-    writeOutputLine("{\"summary\":{\"frames\":" + std::to_string(total) +
-                    ",\"missing\":" + numberList(missing) + ",\"worstFlipMean\":" +
-                    jsonNumber(worst) + ",\"above\":" + numberList(above) + "}}\n");
+    writeOutputLine("{\"summary\":{\"frames\":" + std::to_string(total) + ",\"missing\":" +
+                    numberList(missing) + ",\"worstFlipMean\":" + jsonNumber(worst) +
+                    ",\"above\":" + numberList(above) + "}}\n");
     if (!above.empty())
         throw Error(failures::frameAboveFlipLimit).withFrame(above.front());
     return 0;

@@ -13,8 +13,8 @@ FrameDifference measureDifference(const OIIO::ImageBuf& reference, const OIIO::I
     // The library's defaults for HDR; LDR is the one option set.
     const OIIO::ParamValue ldr("hdr", 0);
     difference.errorMap = hdr ? OIIO::ImageBufAlgo::FLIP_diff(reference, test)
-                              : OIIO::ImageBufAlgo::FLIP_diff(reference, test,
-                                                              OIIO::cspan<OIIO::ParamValue>(&ldr, 1));
+                              : OIIO::ImageBufAlgo::FLIP_diff(
+                                    reference, test, OIIO::cspan<OIIO::ParamValue>(&ldr, 1));
     if (difference.errorMap.has_error() || !difference.errorMap.initialized())
         throw Error(failures::cannotProcessInput).withLibrary(difference.errorMap.geterror());
     const OIIO::ImageSpec& map = difference.errorMap.spec();
@@ -23,13 +23,13 @@ FrameDifference measureDifference(const OIIO::ImageBuf& reference, const OIIO::I
     const OIIO::ImageBufAlgo::CompareResults numeric =
         OIIO::ImageBufAlgo::compare(reference, test, threshold32, threshold32);
     // Its error flag stands for non-finite values met, which the line shows as null.
-    difference.members =
-        "\"flip\":{\"mean\":" + jsonNumber(difference.flipMean) +
-        ",\"max\":" + jsonNumber(map.get_float_attribute("FLIP:maxerror")) + ",\"maxAt\":[" +
-        std::to_string(map.get_int_attribute("FLIP:maxx")) + "," +
-        std::to_string(map.get_int_attribute("FLIP:maxy")) + "]}" +
-        ",\"maxAbs\":" + jsonNumber(numeric.maxerror) + ",\"psnr\":" + jsonNumber(numeric.PSNR) +
-        ",\"over\":" + std::to_string(numeric.nfail);
+    difference.members = "\"flip\":{\"mean\":" + jsonNumber(difference.flipMean) +
+                         ",\"max\":" + jsonNumber(map.get_float_attribute("FLIP:maxerror")) +
+                         ",\"maxAt\":[" + std::to_string(map.get_int_attribute("FLIP:maxx")) + "," +
+                         std::to_string(map.get_int_attribute("FLIP:maxy")) + "]}" +
+                         ",\"maxAbs\":" + jsonNumber(numeric.maxerror) +
+                         ",\"psnr\":" + jsonNumber(numeric.PSNR) +
+                         ",\"over\":" + std::to_string(numeric.nfail);
     return difference;
 }
 

@@ -1,6 +1,7 @@
 // Formats and writes {"frame":N,"of":T} lines.
 #include "core/Progress.h"
 
+#include "core/Error.h"
 #include "core/StandardStreams.h"
 
 #include <cerrno>
@@ -50,6 +51,14 @@ bool writeProgressLine(int descriptor, uint64_t frame, uint64_t total,
         written = ::write(fd, line.data(), line.size());
     } while (written < 0 && errno == EINTR);
     return written == static_cast<ssize_t>(line.size());
+}
+
+void writeRunProgress(int32_t descriptor, int64_t frame, int64_t total) {
+    if (descriptor >= 0 &&
+        !writeProgressLine(descriptor, static_cast<uint64_t>(frame), static_cast<uint64_t>(total)))
+        throw Error(failures::cannotWriteOutput)
+            .withOption("--progress-fd", std::to_string(descriptor))
+            .withOutput("progress");
 }
 
 } // namespace huecast

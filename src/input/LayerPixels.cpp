@@ -42,12 +42,7 @@ uint64_t layerPixelBytes(const SourceImage& image) {
 }
 
 OIIO::ImageBuf readLayerPixels(SourceImage& image) {
-    if (const Failure* refusal = readRefusal(image)) {
-        Error error(*refusal);
-        if (refusal == &failures::notAnRgbLayer)
-            error.withLayers(readableLayers(image));
-        throw error;
-    }
+    refuseUnreadable(image);
     const OIIO::ImageSpec& header = image.selectedSpec();
     const std::vector<int> channels = layerChannels(image.selectedLayer());
     OIIO::ImageBuf pixels(layerSpec(header, channels.size()), OIIO::InitializePixels::No);
@@ -67,8 +62,8 @@ OIIO::ImageBuf readLayerPixels(SourceImage& image) {
             ++end;
         const OIIO::image_span<std::byte> span(
             base + valueSize * static_cast<OIIO::stride_t>(first),
-            static_cast<uint32_t>(end - first), width, height, 1, valueSize, pixelStride,
-            rowStride, rowStride * header.height, static_cast<uint32_t>(valueSize));
+            static_cast<uint32_t>(end - first), width, height, 1, valueSize, pixelStride, rowStride,
+            rowStride * header.height, static_cast<uint32_t>(valueSize));
         if (!image.input->read_image(image.selectedLayer().subimage, 0, channels[first],
                                      channels[first] + static_cast<int>(end - first),
                                      OIIO::TypeDesc::FLOAT, span))

@@ -64,15 +64,6 @@ std::string summaryLine(int64_t frames, const Breaches& breaches) {
     return line + "}}\n";
 }
 
-void writeProgress(const InspectRequest& request, int64_t done, int64_t total) {
-    if (request.progressFd >= 0 &&
-        !writeProgressLine(request.progressFd, static_cast<uint64_t>(done),
-                           static_cast<uint64_t>(total)))
-        throw Error(failures::cannotWriteOutput)
-            .withOption("--progress-fd", std::to_string(request.progressFd))
-            .withOutput("progress");
-}
-
 // The first check asked for that a frame broke, in the table's order, naming its first frame.
 void settleChecks(const InspectRequest& request, const Breaches& breaches) {
     for (size_t i = 0; i < checkTable.size(); ++i) {
@@ -102,10 +93,9 @@ int runInspect(const InspectRequest& request, const OCIO_NAMESPACE::ConstConfigR
             std::string line;
             {
                 // Freed before the line is written: one frame at a time.
-                const LayerFrame frame =
-                    readLayerFrame(span.frames[next].path,
-                                   sequence ? std::optional(number) : std::nullopt,
-                                   request.frames, config, readLayerPixels);
+                const LayerFrame frame = readLayerFrame(
+                    span.frames[next].path, sequence ? std::optional(number) : std::nullopt,
+                    request.frames, config, readLayerPixels);
                 line = frameLine(frame, number, request, cache, findings);
             }
             ++next;
@@ -117,7 +107,7 @@ int runInspect(const InspectRequest& request, const OCIO_NAMESPACE::ConstConfigR
             breaches.back().push_back(number);
             writeOutputLine("{\"frame\":" + std::to_string(number) + ",\"missing\":true}\n");
         }
-        writeProgress(request, number - span.first + 1, total);
+        writeRunProgress(request.progressFd, number - span.first + 1, total);
     }
     writeOutputLine(summaryLine(total, breaches));
     settleChecks(request, breaches);

@@ -59,8 +59,7 @@ constexpr std::array ownRows{
         [](Request& r, Value v) { r.points.push_back(parsePixelPoint(v)); },
         "`inspect`: add the file's, the scene-linear and the displayed values of the pixel at X,Y "
         "of the display window (repeatable)"},
-    Row{"--display-histogram", Arity::flag,
-        [](Request& r, Value) { r.displayHistogram = true; },
+    Row{"--display-histogram", Arity::flag, [](Request& r, Value) { r.displayHistogram = true; },
         "`inspect`: add 256-bin histograms of the displayed 8-bit codes"},
     Row{"--fail-on", Arity::value, [](Request& r, Value v) { r.failOn = parseChecks(v); },
         "`inspect`: end with status 1 when a frame holds NaN, infinite or negative values, is "

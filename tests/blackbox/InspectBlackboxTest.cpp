@@ -34,21 +34,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, InspectAgainstLibraries,
 TEST(InspectBlackbox, ProgressLinesCountMissingFrames) {
     const TempDir dir;
     // Two frames of 0.18 grey, frame 2 missing.
-    const ProcessResult planted = runProgram(
-        {"python3", "-c",
-         "import OpenImageIO as o, numpy as n, sys\n"
-         "for f in (1, 3):\n"
-         "    b = o.ImageBuf(o.ImageSpec(4, 2, 3, 'half'))\n"
-         "    o.ImageBufAlgo.fill(b, (0.18, 0.18, 0.18))\n"
-         "    b.write(sys.argv[1] + '/g.%d.exr' % f)\n",
-         dir.path().string()},
-        longRun());
+    const ProcessResult planted = runProgram({"python3", "-c",
+                                              "import OpenImageIO as o, numpy as n, sys\n"
+                                              "for f in (1, 3):\n"
+                                              "    b = o.ImageBuf(o.ImageSpec(4, 2, 3, 'half'))\n"
+                                              "    o.ImageBufAlgo.fill(b, (0.18, 0.18, 0.18))\n"
+                                              "    b.write(sys.argv[1] + '/g.%d.exr' % f)\n",
+                                              dir.path().string()},
+                                             longRun());
     ASSERT_EQ(planted.status, 0) << planted.err;
     ProcessOptions options = longRun();
     options.extraPipe = true;
-    const ProcessResult r = runHuecast({"inspect", (dir / "g.%d.exr").string(), "--json", "--src",
-                                        "ACEScg", "--progress-fd", "3"},
-                                       options);
+    const ProcessResult r = runHuecast(
+        {"inspect", (dir / "g.%d.exr").string(), "--json", "--src", "ACEScg", "--progress-fd", "3"},
+        options);
     expectSuccess(r);
     EXPECT_EQ(r.extra, progressLines(3, 3));
 }

@@ -577,18 +577,18 @@ std::vector<CommandLineCase> allCases() {
         refused({"compare", "a.exr", "b.exr", "--json", "--fail-above", "nan"}, notALimit),
         refused({"compare", "a.exr", "b.exr", "--json", "--fail-above", "1e999"}, notALimit),
         refused({"compare", "a.exr", "b.exr", "--json", "--at", "1,1"}, unknownCompareOption),
-        accepted<InspectRequest>(
-            {"inspect", "s.%04d.exr", "--json", "--at", "0,0", "--at", "1919,1079", "--fail-on",
-             "missing,nan,missing", "--first", "1", "--last", "9", "--view", "V"},
-            [](InspectRequest& r) {
-                r.input = "s.%04d.exr";
-                r.points = {{0, 0}, {1919, 1079}};
-                // Kept in the order the run reports them, each once.
-                r.failOn = {FrameCheck::nan, FrameCheck::missing};
-                r.frames.firstFrame = 1;
-                r.frames.lastFrame = 9;
-                r.display.view = "V";
-            }),
+        accepted<InspectRequest>({"inspect", "s.%04d.exr", "--json", "--at", "0,0", "--at",
+                                  "1919,1079", "--fail-on", "missing,nan,missing", "--first", "1",
+                                  "--last", "9", "--view", "V"},
+                                 [](InspectRequest& r) {
+                                     r.input = "s.%04d.exr";
+                                     r.points = {{0, 0}, {1919, 1079}};
+                                     // Kept in the order the run reports them, each once.
+                                     r.failOn = {FrameCheck::nan, FrameCheck::missing};
+                                     r.frames.firstFrame = 1;
+                                     r.frames.lastFrame = 9;
+                                     r.display.view = "V";
+                                 }),
         accepted<CompareRequest>({"compare", "a.exr", "b.exr", "--json", "--displayed",
                                   "--threshold", "0.5", "--fail-above", "0", "--out-map", "m"},
                                  [](CompareRequest& r) {
