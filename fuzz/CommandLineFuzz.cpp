@@ -90,7 +90,9 @@ void checkAccepted(const CommandLine& line, size_t words) {
         return;
     }
     if (const auto* inspect = std::any_cast<InspectRequest>(&request)) {
-        require(line.job.config == inspect->config && !inspect->input.empty());
+        // One input, or a list of inputs and none of its own.
+        require(line.job.config == inspect->config &&
+                inspect->input.empty() != inspect->inputsFrom.empty());
         checkRange(inspect->frames.firstFrame, inspect->frames.lastFrame);
         for (const PixelPoint& point : inspect->points)
             require(point.x >= 0 && point.y >= 0);

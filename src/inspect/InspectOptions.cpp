@@ -68,6 +68,12 @@ constexpr std::array ownRows{
     configRow<Request>(),
 };
 
+constexpr std::array leadingRows{
+    Row{"--inputs-from", Arity::value, [](Request& r, Value v) { r.inputsFrom = v; },
+        "`inspect`: inspect every line of the list as an input (only right after `inspect`, in "
+        "the place of the input)"},
+};
+
 constexpr auto rows =
     joinRows(joinRows(ownRows, frameChoiceRows<Request>()), displayChoiceRows<Request>());
 
@@ -100,6 +106,7 @@ const CommandOptions<InspectRequest>& inspectOptions() {
         .rows = rows,
         .unknownWord = &failures::unknownInspectOption,
         .setLeading = [](InspectRequest& r, const std::string& word) { r.input = word; },
+        .leadingRows = leadingRows,
         .missingLeading = &failures::specifyInputFile,
         .check = check,
     };

@@ -24,6 +24,8 @@ enum class FrameCheck { nan, inf, negative, black, constant, missing };
 
 struct InspectRequest {
     std::string input;
+    // A list of inputs to inspect one after another, "-" for standard input; empty for one.
+    std::string inputsFrom;
     FrameChoice frames;
     DisplayChoice display; // shown only for --at and --display-histogram
     std::vector<PixelPoint> points;

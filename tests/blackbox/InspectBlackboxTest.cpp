@@ -24,7 +24,7 @@ TEST_P(InspectAgainstLibraries, Agrees) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InspectAgainstLibraries,
-                         testing::Values("stats", "at", "fail-on", "compare", "bad-input"),
+                         testing::Values("stats", "at", "list", "fail-on", "compare", "bad-input"),
                          [](const testing::TestParamInfo<const char*>& param) {
                              std::string name = param.param;
                              std::erase(name, '-');

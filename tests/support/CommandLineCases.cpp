@@ -67,8 +67,9 @@ void PrintTo(const BakeRequest& r, std::ostream* out) {
 }
 
 void PrintTo(const InspectRequest& r, std::ostream* out) {
-    *out << "{inspect input=" << std::quoted(r.input) << " firstFrame=" << r.frames.firstFrame
-         << " lastFrame=" << r.frames.lastFrame << " layer=" << std::quoted(r.frames.layer)
+    *out << "{inspect input=" << std::quoted(r.input) << " inputsFrom=" << std::quoted(r.inputsFrom)
+         << " firstFrame=" << r.frames.firstFrame << " lastFrame=" << r.frames.lastFrame
+         << " layer=" << std::quoted(r.frames.layer)
          << " src=" << std::quoted(r.frames.srcColorSpace) << " points=";
     for (const PixelPoint& point : r.points)
         *out << point.x << ',' << point.y << ' ';
@@ -589,6 +590,9 @@ std::vector<CommandLineCase> allCases() {
                                      r.frames.lastFrame = 9;
                                      r.display.view = "V";
                                  }),
+        accepted<InspectRequest>({"inspect", "--inputs-from", "-", "--json"},
+                                 [](InspectRequest& r) { r.inputsFrom = "-"; }),
+        refused({"inspect", "a.exr", "--json", "--inputs-from", "-"}, unknownInspectOption),
         accepted<CompareRequest>({"compare", "a.exr", "b.exr", "--json", "--displayed",
                                   "--threshold", "0.5", "--fail-above", "0", "--out-map", "m"},
                                  [](CompareRequest& r) {

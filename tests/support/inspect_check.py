@@ -57,7 +57,10 @@ def run(args, status=0):
     check(result.returncode == status,
           f"{args}: status {result.returncode}, wanted {status}: {result.stderr}")
     if args[0] in ("inspect", "compare"):
-        valid(args[0], result.stdout)
+        # A list's input that fails is answered with its error line among the others.
+        out = result.stdout.splitlines()
+        valid(args[0], "\n".join(line for line in out if not line.startswith('{"code"')))
+        valid("error", "\n".join(line for line in out if line.startswith('{"code"')))
     valid("error", result.stderr)
     return result
 
@@ -173,6 +176,34 @@ def case_fail_on():
          "--fail-on", everything], status=0)
 
 
+def case_list():
+    pattern, _ = planted()
+    listed = [pattern, os.path.join(WORK, "none.exr"), pattern % 5]
+    with open(os.path.join(WORK, "list"), "w") as f:
+        f.write("\n".join(listed) + "\n")
+    words = ["inspect", "--inputs-from", os.path.join(WORK, "list"), "--json", "--src", SOURCE]
+    failed = run(words + ["--fail-on", "nan"], status=3)
+    out = lines(failed)
+    check(failed.stderr == "", f"list: an input's failure is its answer {failed.stderr!r}")
+    alone = lines(run(["inspect", pattern, "--json", "--src", SOURCE]))
+    check([{k: v for k, v in line.items() if k != "input"} for line in out[:6]] == alone,
+          "the sequence's lines as a run of its own")
+    check(all(line.get("input") == pattern for line in out[:6]), "each line names its input")
+    check(out[6] == {"code": "input_error", "message": "Cannot open the input file."},
+          f"the missing input's answer {out[6]}")
+    check([line.get("input") for line in out[7:]] == [pattern % 5] * 2, f"the last input {out[7:]}")
+    with open(os.path.join(WORK, "list"), "w") as f:
+        f.write(pattern + "\n" + pattern % 5 + "\n")
+    broken = run(words + ["--fail-on", "nan"], status=1)
+    check(json.loads(broken.stderr)["message"] == "A frame holds NaN values.", broken.stderr)
+    # The range applies to every input: the sequence's frame 2 is black, the single file refuses
+    # a range, and that refusal's status is the run's.
+    ranged = run(words + ["--fail-on", "black", "--first", "2", "--last", "2"], status=2)
+    out = lines(ranged)
+    check(out[0]["black"] and out[1]["summary"]["black"] == [2], f"ranged sequence {out[:2]}")
+    check(out[2]["message"] == "Use a frame range only with a sequence.", f"ranged file {out[2:]}")
+
+
 def linear_rec709(path):
     config = ocio.Config.CreateFromFile(CONFIG)
     cpu = config.getProcessor(SOURCE, "lin_rec709").getDefaultCPUProcessor()
@@ -238,7 +269,7 @@ def case_bad_input():
               f"{args}: {result.stdout!r} {result.stderr!r}")
 
 
-{"stats": case_stats, "at": case_at, "fail-on": case_fail_on, "compare": case_compare,
+{"stats": case_stats, "at": case_at, "list": case_list, "fail-on": case_fail_on, "compare": case_compare,
  "bad-input": case_bad_input}[CASE]()
 for failure in failures:
     print(failure)
