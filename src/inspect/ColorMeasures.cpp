@@ -123,8 +123,9 @@ std::string pointsJson(const OIIO::ImageBuf& pixels, std::span<const PixelPoint>
         std::array<float, 4> file{};
         pixels.getpixel(spec.full_x + point.x, spec.full_y + point.y, 0, file.data(),
                         static_cast<int>(channels));
-        std::vector<float> sceneLinear(file.begin(), file.begin() + 3);
-        std::vector<float> display = sceneLinear;
+        const std::vector<float> fileRgb(file.begin(), file.begin() + 3);
+        std::vector<float> sceneLinear = fileRgb;
+        std::vector<float> display = fileRgb;
         applyIfAny(processors.toSceneLinear, sceneLinear, 1);
         applyIfAny(processors.display, display, 1);
         std::array<uint8_t, 3> codes{};

@@ -11,6 +11,7 @@
 #include "input/InputSet.h"
 #include "input/LayerPixels.h"
 #include "inspect/ColorMeasures.h"
+#include "inspect/FrameChecks.h"
 #include "inspect/FrameStats.h"
 #include "inspect/SpaceProcessors.h"
 
@@ -24,26 +25,10 @@ namespace huecast {
 
 namespace {
 
-struct CheckEntry {
-    FrameCheck check;
-    const char* word;
-    const Failure* failure;
-    bool FrameFindings::* finding; // null for a missing frame
-};
-
-constexpr std::array<CheckEntry, 6> checkTable{{
-    {FrameCheck::nan, "nan", &failures::frameHasNan, &FrameFindings::nan},
-    {FrameCheck::inf, "inf", &failures::frameHasInf, &FrameFindings::inf},
-    {FrameCheck::negative, "negative", &failures::frameHasNegative, &FrameFindings::negative},
-    {FrameCheck::black, "black", &failures::frameIsBlack, &FrameFindings::black},
-    {FrameCheck::constant, "constant", &failures::frameIsConstant, &FrameFindings::constant},
-    {FrameCheck::missing, "missing", &failures::frameIsMissing, nullptr},
-}};
-
 // The frame numbers that broke each check, in frame order.
-using Breaches = std::array<std::vector<int64_t>, checkTable.size()>;
+using Breaches = std::array<std::vector<int64_t>, frameChecks.size()>;
 
-// Each line of a list run starts with the input it belongs to; lead is that member and its comma.
+// The members of a measured frame's line.
 std::string frameLine(const LayerFrame& frame, int64_t number, const InspectRequest& request,
                       SpaceProcessorCache& cache, FrameFindings& findings) {
     const FrameStats stats = measureStats(frame.pixels);
@@ -60,8 +45,8 @@ std::string frameLine(const LayerFrame& frame, int64_t number, const InspectRequ
 
 std::string summaryMembers(int64_t frames, const Breaches& breaches) {
     std::string line = "\"summary\":{\"frames\":" + std::to_string(frames);
-    for (size_t i = 0; i < checkTable.size(); ++i) {
-        line += ",\"" + std::string(checkTable[i].word) + "\":[";
+    for (size_t i = 0; i < frameChecks.size(); ++i) {
+        line += ",\"" + std::string(frameChecks[i].word) + "\":[";
         for (size_t f = 0; f < breaches[i].size(); ++f)
             line += (f ? "," : "") + std::to_string(breaches[i][f]);
         line += "]";
@@ -71,15 +56,16 @@ std::string summaryMembers(int64_t frames, const Breaches& breaches) {
 
 // The first check asked for that a frame broke, in the table's order, naming its first frame.
 void settleChecks(const InspectRequest& request, const Breaches& breaches) {
-    for (size_t i = 0; i < checkTable.size(); ++i) {
+    for (size_t i = 0; i < frameChecks.size(); ++i) {
         const bool asked = std::find(request.failOn.begin(), request.failOn.end(),
-                                     checkTable[i].check) != request.failOn.end();
+                                     frameChecks[i].check) != request.failOn.end();
         if (asked && !breaches[i].empty())
-            throw Error(*checkTable[i].failure).withFrame(breaches[i].front());
+            throw Error(*frameChecks[i].failure).withFrame(breaches[i].front());
     }
 }
 
-// Writes the lines of one input, each opened by lead; adds the frames that broke a check.
+// Writes the lines of one input, each opened by lead (in a list run, the input's member and its
+// comma); adds the frames that broke a check.
 void inspectInput(const std::string& input, const std::string& lead, const InspectRequest& request,
                   const OCIO_NAMESPACE::ConstConfigRcPtr& config, Breaches& breaches) {
     const FrameSpan span = resolveFrameSpan({.path = input,
@@ -104,8 +90,8 @@ void inspectInput(const std::string& input, const std::string& lead, const Inspe
                 line += frameLine(frame, number, request, cache, findings);
             }
             ++next;
-            for (size_t i = 0; i < checkTable.size(); ++i)
-                if (checkTable[i].finding && findings.*checkTable[i].finding)
+            for (size_t i = 0; i < frameChecks.size(); ++i)
+                if (frameChecks[i].finding && findings.*frameChecks[i].finding)
                     own[i].push_back(number);
         } else {
             own.back().push_back(number);

@@ -6,11 +6,12 @@
 #include "core/Error.h"
 #include "core/OptionValues.h"
 #include "input/FrameChoiceRows.h"
+#include "inspect/FrameChecks.h"
 
 #include <array>
 #include <charconv>
 #include <string_view>
-#include <utility>
+#include <vector>
 
 namespace huecast {
 
@@ -20,26 +21,17 @@ using Row = OptionRow<InspectRequest>;
 using Request = InspectRequest;
 using Value = const std::string&;
 
-constexpr std::array<std::pair<std::string_view, FrameCheck>, 6> checkWords{{
-    {"nan", FrameCheck::nan},
-    {"inf", FrameCheck::inf},
-    {"negative", FrameCheck::negative},
-    {"black", FrameCheck::black},
-    {"constant", FrameCheck::constant},
-    {"missing", FrameCheck::missing},
-}};
-
 // Comma-separated words, each once; kept in the fixed order the run reports them in.
 std::vector<FrameCheck> parseChecks(const std::string& value) {
-    std::vector<bool> asked(checkWords.size(), false);
+    std::vector<bool> asked(frameChecks.size(), false);
     std::string_view rest = value;
     while (true) {
         const size_t comma = rest.find(',');
         const std::string_view word = rest.substr(0, comma);
         size_t index = 0;
-        while (index < checkWords.size() && checkWords[index].first != word)
+        while (index < frameChecks.size() && frameChecks[index].word != word)
             ++index;
-        if (index == checkWords.size())
+        if (index == frameChecks.size())
             throw Error(failures::unknownCheck).withOption("--fail-on", value);
         asked[index] = true;
         if (comma == std::string_view::npos)
@@ -47,9 +39,9 @@ std::vector<FrameCheck> parseChecks(const std::string& value) {
         rest.remove_prefix(comma + 1);
     }
     std::vector<FrameCheck> checks;
-    for (size_t i = 0; i < checkWords.size(); ++i)
+    for (size_t i = 0; i < frameChecks.size(); ++i)
         if (asked[i])
-            checks.push_back(checkWords[i].second);
+            checks.push_back(frameChecks[i].check);
     return checks;
 }
 
