@@ -18,6 +18,13 @@ rows=(
     "inspect" -- "$bin" inspect "$plates" --json
     "inspect --at 960,540 --display-histogram" --
     "$bin" inspect "$plates" --json --at "960,540" --display-histogram
+    "read only (the image library's Python bindings, one process)" --
+    python3 -c '
+import glob, sys
+import OpenImageIO as oiio
+for path in sorted(glob.glob(sys.argv[1] + "/plate.*.exr")):
+    oiio.ImageBuf(path).read(force=True, convert=oiio.FLOAT)
+' "$work/plates"
 )
 # Only reading the frames: convert writing them back in their own space, where it can.
 if "$bin" convert --input "$plates" --src ACEScg --to-colorspace ACEScg --out-rgb "$work/rgb" \

@@ -14,7 +14,8 @@ namespace huecast {
 // read as 0. Refuses what readFloatFrame refuses, with the same failures.
 OIIO::ImageBuf readLayerPixels(SourceImage& image);
 
-// The memory readLayerPixels holds for the selected layer.
+// The memory of the frame readLayerPixels gives for the selected layer (stored values that are
+// not float are held beside it, at their own size, while they are widened).
 uint64_t layerPixelBytes(const SourceImage& image);
 
 } // namespace huecast
