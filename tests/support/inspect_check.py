@@ -42,9 +42,9 @@ def check(ok, what):
         failures.append(what)
 
 
-def write_exr(path, pixels):
+def write_exr(path, pixels, stored="float"):
     height, width, channels = pixels.shape
-    spec = oiio.ImageSpec(width, height, channels, "float")
+    spec = oiio.ImageSpec(width, height, channels, stored)
     spec.channelnames = ("R", "G", "B", "A")[:channels]
     out = oiio.ImageOutput.create(path)
     out.open(path, spec)
@@ -71,7 +71,7 @@ def lines(result):
 
 def planted():
     """Frames 1 to 5 of a sequence, frame 4 missing: noise with NaN, inf and negative samples;
-    black; constant; noise without any of them."""
+    black; constant; noise without any of them, stored as half floats (widened when read)."""
     rng = np.random.RandomState(7)
     noisy = rng.rand(12, 16, 4).astype(np.float32) * 4
     noisy[0, 0, 0] = np.nan
@@ -81,8 +81,9 @@ def planted():
     frames = {1: noisy, 2: np.zeros((12, 16, 4), np.float32),
               3: np.full((12, 16, 4), 0.18, np.float32),
               5: rng.rand(12, 16, 4).astype(np.float32)}
+    frames[5] = frames[5].astype(np.float16).astype(np.float32)
     for number, pixels in frames.items():
-        write_exr(os.path.join(WORK, f"plate.{number}.exr"), pixels)
+        write_exr(os.path.join(WORK, f"plate.{number}.exr"), pixels, "half" if number == 5 else "float")
     return os.path.join(WORK, "plate.%d.exr"), frames
 
 
