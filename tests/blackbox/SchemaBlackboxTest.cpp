@@ -187,12 +187,9 @@ TEST(SchemaBlackbox, ErrorLinesOfEveryCodeAreValid) {
          "ocio_error"},
         {"unknown view", convert({"--input", image, "--view", "No Such View"}), "ocio_error"},
     };
-    const std::map<std::string, int> statuses{{"bad_arguments", 2},
-                                              {"input_error", 3},
-                                              {"output_error", 3},
-                                              {"ocio_error", 4},
-                                              {"unknown_source", 5},
-                                              {"check_failed", 1}};
+    const std::map<std::string, int> statuses{{"bad_arguments", 2},  {"input_error", 3},
+                                              {"output_error", 3},   {"ocio_error", 4},
+                                              {"unknown_source", 5}, {"check_failed", 1}};
 
     std::vector<std::string> lines;
     for (const FailingRun& run : runs) {
