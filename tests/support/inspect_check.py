@@ -268,6 +268,15 @@ def case_bad_input():
         result = run(args, status)
         check(result.stdout == "" and len(result.stderr.splitlines()) == 1,
               f"{args}: {result.stdout!r} {result.stderr!r}")
+    # A failure at the second frame keeps the first frame's line.
+    write_exr(os.path.join(WORK, "a.1.exr"), np.zeros((4, 6, 3), np.float32))
+    write_exr(os.path.join(WORK, "a.2.exr"), np.zeros((4, 6, 3), np.float32))
+    write_exr(os.path.join(WORK, "b.1.exr"), np.ones((4, 6, 3), np.float32))
+    write_exr(os.path.join(WORK, "b.2.exr"), np.ones((5, 6, 3), np.float32))
+    sizes = run(["compare", os.path.join(WORK, "a.%d.exr"), os.path.join(WORK, "b.%d.exr"),
+                 "--json", "--src", SOURCE], 2)
+    check([line["frame"] for line in lines(sizes)] == [1], f"the first frame's line {sizes.stdout}")
+    check(json.loads(sizes.stderr)["message"] == "Select inputs of the same size.", sizes.stderr)
 
 
 {"stats": case_stats, "at": case_at, "list": case_list, "fail-on": case_fail_on, "compare": case_compare,
