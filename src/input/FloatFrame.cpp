@@ -141,12 +141,7 @@ OIIO::ImageBuf readAlphaPlane(SourceImage& image) {
 }
 
 FloatFrame readFloatFrame(SourceImage& image) {
-    if (const Failure* refusal = readRefusal(image)) {
-        Error error(*refusal);
-        if (refusal == &failures::notAnRgbLayer)
-            error.withLayers(readableLayers(image));
-        throw error;
-    }
+    refuseUnreadable(image);
     const OIIO::ImageSpec& header = image.selectedSpec();
 
     FloatFrame frame = makeFloatFrame(header.width, header.height);
