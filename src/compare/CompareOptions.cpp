@@ -63,7 +63,7 @@ const CommandOptions<CompareRequest>& compareOptions() {
         .summary = "measure how two image files or sequences differ, one JSON line a frame",
         .usage = "REFERENCE TEST --json [OPTIONS]",
         .examples = examples,
-        .smoke = "a.exr a.exr --json",
+        .smoke = "a.exr a.exr --src ACEScg --json",
         .rows = rows,
         .unknownWord = &failures::unknownCompareOption,
         .setLeading = [](CompareRequest& r, const std::string& word) { r.inputs.push_back(word); },

@@ -112,7 +112,7 @@ const CommandOptions<InspectRequest>& inspectOptions() {
         .summary = "measure the pixels of an image file or sequence, one JSON line a frame",
         .usage = "(INPUT | --inputs-from LIST) --json [OPTIONS]",
         .examples = examples,
-        .smoke = "a.exr --json",
+        .smoke = "a.exr --src ACEScg --json",
         .rows = rows,
         .unknownWord = &failures::unknownInspectOption,
         .setLeading = [](InspectRequest& r, const std::string& word) { r.input = word; },
