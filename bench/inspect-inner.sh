@@ -11,6 +11,7 @@ make_sequence "$work/plates" 1920x1080 "$frames"
 plates=$work/plates/plate.%04d.exr
 echo "frames: $frames of 1920x1080 half-float OpenEXR; cores: $(nproc); rounds: $rounds"
 
+read_label="read only (convert --out-rgb - --to-colorspace ACEScg, the source's own space)"
 # shellcheck disable=SC2016 # the loop's words are the inner shell's
 rows=(
     "oiiotool --stats, once per frame" --
@@ -18,6 +19,8 @@ rows=(
     "inspect" -- "$bin" inspect "$plates" --json
     "inspect --at 960,540 --display-histogram" --
     "$bin" inspect "$plates" --json --at "960,540" --display-histogram
+    "$read_label" --
+    "$bin" convert --input "$plates" --to-colorspace ACEScg --out-rgb - --rgb-format rgbf32le
     "read only (the image library's Python bindings, one process)" --
     python3 -c '
 import glob, sys
@@ -26,12 +29,9 @@ for path in sorted(glob.glob(sys.argv[1] + "/plate.*.exr")):
     oiio.ImageBuf(path).read(force=True, convert=oiio.FLOAT)
 ' "$work/plates"
 )
-# Only reading the frames: convert writing them back in their own space, where it can.
-if "$bin" convert --input "$plates" --src ACEScg --to-colorspace ACEScg --out-rgb "$work/rgb" \
-    --first 1 --last 1 >/dev/null 2>&1; then
-    rows+=("read only (convert --out-rgb --to-colorspace ACEScg)" --
-        "$bin" convert --input "$plates" --src ACEScg --to-colorspace ACEScg --out-rgb "$work/rgb")
-else
-    echo "read only: this build's convert has no --out-rgb/--to-colorspace; row left out"
-fi
-python3 bench/lib/paired.py "$rounds" "${rows[@]}"
+table=$(python3 bench/lib/paired.py "$rounds" "${rows[@]}")
+echo "$table"
+# | label | seconds | ratio |: the median of a row by its label.
+median() { awk -F ' [|] ' -v label="$1" '$1 == "| " label { print $2 }' <<<"$table"; }
+awk -v inspect="$(median inspect)" -v readOnly="$(median "$read_label")" 'BEGIN {
+    printf "inspect / read only: %.2f (target at most 1.3)\n", inspect / readOnly }'

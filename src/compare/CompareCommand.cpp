@@ -59,7 +59,8 @@ public:
 private:
     FlipConversion build(const std::string& sourceSpace) const {
         if (!request_.displayed)
-            return {.linear = linearRec709Conversion(config_, sourceSpace, request_.display.context),
+            return {.linear =
+                        linearRec709Conversion(config_, sourceSpace, request_.display.context),
                     .view = nullptr};
         return {.linear = nullptr,
                 .view = resolveSourceView(config_, request_.display, sourceSpace).exact};

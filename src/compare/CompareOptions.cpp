@@ -2,9 +2,9 @@
 #include "compare/CompareOptions.h"
 
 #include "color/DisplayChoiceRows.h"
-#include "core/SharedRows.h"
 #include "core/Error.h"
 #include "core/OptionValues.h"
+#include "core/SharedRows.h"
 #include "input/FrameRange.h"
 
 #include <array>

@@ -2,10 +2,9 @@
 #include "input/LayerPixels.h"
 
 #include "core/Error.h"
-#include "core/RowBands.h"
+#include "input/WidenedRows.h"
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -72,9 +71,8 @@ void readPacked(SourceImage& image, const std::vector<int>& channels, OIIO::Type
     }
 }
 
-// Stored values that are not float are read as they are and widened on row bands of the shared
-// pool, as readFloatFrame does: the library would widen them on one thread. The widening is the
-// library's own, so every float is the same.
+// Stored values that are not float are read as they are and widened on row bands (widenRows),
+// as readFloatFrame does.
 void readWidened(SourceImage& image, const std::vector<int>& channels, float* pixels) {
     const OIIO::ImageSpec& header = image.selectedSpec();
     const OIIO::TypeDesc stored = header.format;
@@ -84,16 +82,7 @@ void readWidened(SourceImage& image, const std::vector<int>& channels, float* pi
     if (!raw)
         throw Error(failures::cannotAllocateImage);
     readPacked(image, channels, stored, raw.get());
-    std::atomic<bool> widened{true};
-    forEachRowBand(header.height, [&](int32_t firstRow, int32_t endRow) {
-        const size_t first = static_cast<size_t>(firstRow) * rowValues;
-        const size_t count = static_cast<size_t>(endRow - firstRow) * rowValues;
-        if (!OIIO::convert_pixel_values(stored, raw.get() + first * stored.size(),
-                                        OIIO::TypeDesc::FLOAT, pixels + first,
-                                        static_cast<int>(count)))
-            widened = false;
-    });
-    if (!widened)
+    if (!widenRows(raw.get(), stored, pixels, rowValues, header.height))
         throw Error(failures::cannotReadPixels);
 }
 

@@ -3,9 +3,9 @@
 #include "inspect/InspectOptions.h"
 
 #include "color/DisplayChoiceRows.h"
-#include "core/SharedRows.h"
 #include "core/Error.h"
 #include "core/OptionValues.h"
+#include "core/SharedRows.h"
 #include "input/FrameRange.h"
 #include "inspect/FrameChecks.h"
 

@@ -72,7 +72,8 @@ std::set<std::string> optionWordsIn(const std::string& text) {
 TEST(CommandTable, ACommandAddedToTheTableIsEverywhere) {
     const std::vector<CommandEntry> table = withThrowaway();
 
-    EXPECT_TRUE(versionLine(table).ends_with(",\"compare\",\"throwaway\"]}\n")) << versionLine(table);
+    EXPECT_TRUE(versionLine(table).ends_with(",\"compare\",\"throwaway\"]}\n"))
+        << versionLine(table);
     EXPECT_NE(programHelp(table).find("\n  throwaway  exist only in this test\n"),
               std::string::npos)
         << programHelp(table);
