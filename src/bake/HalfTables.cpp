@@ -89,8 +89,8 @@ bool halfTablesKeepCodes(const OCIO::ConstConfigRcPtr& config, const std::string
     const ViewProcessor fullView(full);
     const LutShaper shaper =
         chooseShaper(config, sourceSpace.c_str(), fullView, defaultLatticeNodes);
-    const LutError error = measureLutError(lutErrorSamples(shaper, sampleLattice), fullView,
-                                           ViewProcessor(half));
+    const LutError error =
+        measureLutError(lutErrorSamples(shaper, sampleLattice), fullView, ViewProcessor(half));
     return error.tenBit.max < 1.0;
 }
 

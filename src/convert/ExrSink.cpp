@@ -27,9 +27,12 @@ ExrTags exrTags(const ExrTagging& tagging, const DisplayChoice& display) {
         tags.emplace_back("chromaticities", OIIO::TypeDesc(OIIO::TypeDesc::FLOAT, 8), 1,
                           chromaticities->data());
     const std::pair<const char*, const std::string*> names[]{
-        {"huecast:config", &tagging.configName}, {"huecast:display", &display.display},
-        {"huecast:view", &display.view},         {"huecast:looks", &display.looks},
-        {"huecast:lookFile", &display.lookFile}, {"huecast:cccid", &display.cccid},
+        {"huecast:config", &tagging.configName},
+        {"huecast:display", &display.display},
+        {"huecast:view", &display.view},
+        {"huecast:looks", &display.looks},
+        {"huecast:lookFile", &display.lookFile},
+        {"huecast:cccid", &display.cccid},
         {"huecast:colorSpace", &display.colorSpace},
     };
     for (const auto& [name, value] : names)

@@ -66,8 +66,8 @@ TEST_F(LutFileTest, ReportedErrorIsThatOfTheLibrarysReadingOfTheFile) {
         if (cube)
             shaper = asTable(shaper, cubeShaperPoints);
         EXPECT_EQ(line.at("lut").at("shaper").at("kind"), shaperKindName(shaper.kind));
-        const LutError measured = measureLutError(lutErrorSamples(shaper, 17), *view.exact,
-                                                 ViewProcessor(applied));
+        const LutError measured =
+            measureLutError(lutErrorSamples(shaper, 17), *view.exact, ViewProcessor(applied));
         const json& error = line.at("error");
         EXPECT_NEAR(error.at("maxFloat").get<double>(), measured.maxFloat,
                     1e-5 * measured.maxFloat);

@@ -21,13 +21,14 @@ OCIO::ConstCPUProcessorRcPtr offsetBy(double offset) {
 // clips at 1, which the code figures leave out and the float figure does not.
 TEST(LutError, AnOffsetOfOneTenBitCode) {
     const std::vector<float> samples = lutErrorSamples(LutShaper{}, 17);
-    const LutError same = measureLutError(samples, ViewProcessor(offsetBy(0)), ViewProcessor(offsetBy(0)));
+    const LutError same =
+        measureLutError(samples, ViewProcessor(offsetBy(0)), ViewProcessor(offsetBy(0)));
     EXPECT_EQ(same.maxFloat, 0.0);
     EXPECT_EQ(same.tenBit.max, 0.0);
     EXPECT_EQ(same.samples, samples.size() / 3);
 
-    const LutError off = measureLutError(samples, ViewProcessor(offsetBy(0)),
-                                         ViewProcessor(offsetBy(1.0 / 1023)));
+    const LutError off =
+        measureLutError(samples, ViewProcessor(offsetBy(0)), ViewProcessor(offsetBy(1.0 / 1023)));
     EXPECT_NEAR(off.maxFloat, 1.0 / 1023, 1e-7);
     EXPECT_NEAR(off.tenBit.max, 1.0, 1e-4);
     EXPECT_NEAR(off.tenBit.p999, 1.0, 1e-4);

@@ -30,8 +30,10 @@ TEST(MeasuredLut, ErrorShrinksAsTheLatticeGrows) {
             ->getProcessor("ACEScg", "Rec.1886 Rec.709 - Display",
                            "ACES 2.0 - SDR 100 nits (Rec.709)", OCIO::TRANSFORM_DIR_FORWARD)
             ->getDefaultCPUProcessor();
-    const MeasuredLut coarse = clfLut(config, "ACEScg", ViewProcessor(exact), 9, LutMeasure::measured);
-    const MeasuredLut fine = clfLut(config, "ACEScg", ViewProcessor(exact), 33, LutMeasure::measured);
+    const MeasuredLut coarse =
+        clfLut(config, "ACEScg", ViewProcessor(exact), 9, LutMeasure::measured);
+    const MeasuredLut fine =
+        clfLut(config, "ACEScg", ViewProcessor(exact), 33, LutMeasure::measured);
     ASSERT_TRUE(coarse.error && fine.error);
     EXPECT_GT(fine.error->samples, coarse.error->samples);
     EXPECT_LT(fine.error->maxFloat, coarse.error->maxFloat);

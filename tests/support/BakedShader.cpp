@@ -18,17 +18,17 @@ std::vector<GlTexture> bakedTextures(const json& line) {
         const std::string format = t.at("format");
         const std::string bytes = base64Decoded(t.at("data"));
         const bool half = format.ends_with("16F");
-        textures.push_back({.samplerName = t.at("samplerName"),
-                            .dimensions = t.at("dimensions"),
-                            .width = t.at("width"),
-                            .height = t.at("height"),
-                            .depth = t.at("depth"),
-                            .channels = t.at("channels"),
-                            .format = format,
-                            .filter = t.at("filter"),
-                            .data = half ? std::vector<float>{} : littleEndian<float>(bytes),
-                            .halves = half ? littleEndian<uint16_t>(bytes)
-                                           : std::vector<uint16_t>{}});
+        textures.push_back(
+            {.samplerName = t.at("samplerName"),
+             .dimensions = t.at("dimensions"),
+             .width = t.at("width"),
+             .height = t.at("height"),
+             .depth = t.at("depth"),
+             .channels = t.at("channels"),
+             .format = format,
+             .filter = t.at("filter"),
+             .data = half ? std::vector<float>{} : littleEndian<float>(bytes),
+             .halves = half ? littleEndian<uint16_t>(bytes) : std::vector<uint16_t>{}});
     }
     return textures;
 }
