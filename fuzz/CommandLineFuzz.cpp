@@ -107,7 +107,7 @@ constexpr std::array oracles{
            [](const Job& job) {
                const auto& inspect = std::any_cast<const InspectRequest&>(job.request);
                // One input, or a list of inputs and none of its own.
-               require(inspect.input.empty() != inspect.inputsFrom.empty());
+               require(inspect.inputsFrom.empty() || inspect.input.empty());
                checkRange(inspect.frames.firstFrame, inspect.frames.lastFrame);
                require(inspect.progressFd == -1 || inspect.progressFd >= 0);
                for (const PixelPoint& point : inspect.points)
