@@ -3,9 +3,11 @@
 // line a runnable one of its command, whose rules the oracle of its command word states again.
 #include "bake/BakeRequest.h"
 #include "cli/CommandLine.h"
+#include "compare/CompareRequest.h"
 #include "config/ConfigRequest.h"
 #include "convert/ConvertRequest.h"
 #include "core/Error.h"
+#include "inspect/InspectRequest.h"
 #include "probe/ProbeRequest.h"
 
 #include <algorithm>
@@ -101,6 +103,25 @@ constexpr std::array oracles{
                require(configNamed<BakeRequest>(job));
            },
            true},
+    Oracle{"inspect",
+           [](const Job& job) {
+               const auto& inspect = std::any_cast<const InspectRequest&>(job.request);
+               // One input, or a list of inputs and none of its own.
+               require(inspect.inputsFrom.empty() || inspect.input.empty());
+               checkRange(inspect.frames.firstFrame, inspect.frames.lastFrame);
+               require(inspect.progressFd == -1 || inspect.progressFd >= 0);
+               for (const PixelPoint& point : inspect.points)
+                   require(point.x >= 0 && point.y >= 0);
+               require(configNamed<InspectRequest>(job));
+           }},
+    Oracle{"compare",
+           [](const Job& job) {
+               const auto& compare = std::any_cast<const CompareRequest&>(job.request);
+               require(compare.inputs.size() == 2);
+               checkRange(compare.frames.firstFrame, compare.frames.lastFrame);
+               require(compare.threshold >= 0 && compare.failAbove.value_or(0) >= 0);
+               require(configNamed<CompareRequest>(job));
+           }},
 };
 
 const Oracle* oracleOf(std::string_view word) {

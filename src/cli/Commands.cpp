@@ -3,10 +3,14 @@
 
 #include "bake/BakeCommand.h"
 #include "bake/BakeOptions.h"
+#include "compare/CompareCommand.h"
+#include "compare/CompareOptions.h"
 #include "config/ConfigCommand.h"
 #include "config/ConfigOptions.h"
 #include "convert/ConvertDriver.h"
 #include "convert/ConvertOptions.h"
+#include "inspect/InspectCommand.h"
+#include "inspect/InspectOptions.h"
 #include "probe/ProbeCommand.h"
 #include "probe/ProbeOptions.h"
 
@@ -20,6 +24,8 @@ std::span<const CommandEntry> commandTable() {
         commandEntry<ConvertRequest, convertOptions, runConvert>(),
         commandEntry<ConfigRequest, configOptions, runConfig>(),
         commandEntry<BakeRequest, bakeOptions, runBake>(),
+        commandEntry<InspectRequest, inspectOptions, runInspect>(),
+        commandEntry<CompareRequest, compareOptions, runCompare>(),
     };
     return commands;
 }

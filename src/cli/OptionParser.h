@@ -41,6 +41,9 @@ Request parseOptions(std::span<const std::string> words, const CommandOptions<Re
         } else {
             options.setLeading(request, words[0]);
             position = 1;
+            while (position < std::min(options.leadingWords, words.size()) &&
+                   !words[position].starts_with("--"))
+                options.setLeading(request, words[position++]);
         }
     }
     for (; position < words.size(); ++position) {

@@ -1,5 +1,5 @@
 // The words that choose what frames are shown through, for every command that shows them
-// (convert, bake): one row each, read into the request's DisplayChoice.
+// (convert, bake, inspect, compare): one row each, read into the request's DisplayChoice.
 #pragma once
 
 #include "color/ColorProcessor.h"

@@ -71,17 +71,10 @@ constexpr std::array ownRows{
         "the number of standard-input frames (only with --stdin-float)"},
     Row{"--size", Arity::value, [](Request& r, Value v) { r.outputSize = parseFrameSize(v); },
         "scale every frame to exactly this size, in linear light"},
-    Row{"--progress-fd", Arity::value,
-        [](Request& r, Value v) {
-            r.progressFd = parseInteger(v);
-            if (!isWritableDescriptor(r.progressFd))
-                throw Error(failures::unwritableProgress);
-        },
-        "write progress lines to this descriptor (not 1 with --out-yuv or --out-rgb)"},
-    Row{"--layer", Arity::value, [](Request& r, Value v) { r.input.layer = v; },
-        "the layer to read (case-sensitive)"},
-    sourceRow<[](Request& r) -> auto& { return r.input.srcColorSpace; }>(
-        "the source colour space (default: each file's hint)"),
+    progressFdRow<[](Request& r) -> auto& { return r.progressFd; }>(
+        "write progress lines to this descriptor (not 1 with --out-yuv or --out-rgb)"),
+    layerRow<[](Request& r) -> auto& { return r.input.layer; }>(),
+    sourceRow<[](Request& r) -> auto& { return r.input.srcColorSpace; }>(),
     configRow<[](Request& r) -> auto& { return r.config; }>(),
     Row{"--precision", Arity::value, [](Request& r, Value v) { r.precision = parsePrecision(v); },
         "apply the display and view exactly, or as a preview through the 3D LUT that bake writes "

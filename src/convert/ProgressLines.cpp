@@ -2,8 +2,7 @@
 #include "convert/ProgressLines.h"
 
 #include "convert/LightLevels.h"
-#include "convert/Progress.h"
-#include "core/Error.h"
+#include "core/Progress.h"
 
 #include <string>
 
@@ -33,10 +32,7 @@ void ProgressLines::written(const ConvertedFrame& frame, size_t index) {
     std::string members;
     for (const std::unique_ptr<ProgressMembers>& each : members_)
         members += each->membersOf(frame, {.index = index, .total = total_});
-    if (!writeProgressLine(descriptor_, index + 1, total_, members))
-        throw Error(failures::cannotWriteOutput)
-            .withOption("--progress-fd", std::to_string(descriptor_))
-            .withOutput("progress");
+    writeRunProgress(descriptor_, index + 1, total_, members);
 }
 
 ProgressLines makeProgressLines(const ConvertRequest& request, size_t total) {

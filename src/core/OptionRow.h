@@ -74,6 +74,9 @@ template <class Request> struct CommandOptions {
     void (*setLeading)(Request& request, const std::string& word) = nullptr;
     std::span<const OptionRow<Request>> leadingRows = {};
     const Failure* missingLeading = nullptr;
+    // How many words in a row setLeading may take (compare's two inputs): the words after the
+    // first that do not start with "--", up to this many in all.
+    size_t leadingWords = 1;
     // The rules between words, checked once every word is read.
     void (*check)(const Request& request, const SeenWords& seen) = nullptr;
 };

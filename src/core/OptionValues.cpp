@@ -5,6 +5,7 @@
 #include "core/StandardStreams.h"
 
 #include <charconv>
+#include <cmath>
 #include <fcntl.h>
 
 namespace huecast {
@@ -22,6 +23,15 @@ int32_t parseInteger(const std::string& text) {
     const auto [ptr, ec] = std::from_chars(text.data(), end, value, 10);
     if (ec != std::errc() || ptr != end)
         throw Error(failures::notAnInteger);
+    return value;
+}
+
+double parseLimit(const std::string& text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0)
+        throw Error(failures::notALimit);
     return value;
 }
 

@@ -4,6 +4,7 @@
 //     configRow<[](ConvertRequest& r) -> auto& { return r.config; }>()
 #pragma once
 
+#include "core/Error.h"
 #include "core/OptionRow.h"
 #include "core/OptionValues.h"
 
@@ -49,7 +50,8 @@ contextRow(std::string_view help = "set a context variable of the configuration 
 
 // The source colour space; commands differ in what happens without it.
 template <auto field>
-constexpr OptionRow<fieldAccess::RequestOf<field>> sourceRow(std::string_view help) {
+constexpr OptionRow<fieldAccess::RequestOf<field>>
+sourceRow(std::string_view help = "the source colour space (default: each file's hint)") {
     return {"--src", Arity::value,
             [](fieldAccess::RequestOf<field>& r, const std::string& v) { field(r) = v; }, help};
 }
@@ -66,6 +68,26 @@ constexpr std::array<OptionRow<fieldAccess::RequestOf<first>>, 2> frameRangeRows
          [](Request& r, const std::string& v) { last(r) = parseInteger(v); },
          "the last frame of the sequence to take, at least --first (with --first)"},
     }};
+}
+
+// The layer of the input to read.
+template <auto field> constexpr OptionRow<fieldAccess::RequestOf<field>> layerRow() {
+    return {"--layer", Arity::value,
+            [](fieldAccess::RequestOf<field>& r, const std::string& v) { field(r) = v; },
+            "the layer to read (case-sensitive)"};
+}
+
+// The descriptor the parent reads progress lines from; refused when it cannot be written.
+template <auto field>
+constexpr OptionRow<fieldAccess::RequestOf<field>>
+progressFdRow(std::string_view help = "write progress lines to this descriptor") {
+    return {"--progress-fd", Arity::value,
+            [](fieldAccess::RequestOf<field>& r, const std::string& v) {
+                field(r) = parseInteger(v);
+                if (!isWritableDescriptor(field(r)))
+                    throw Error(failures::unwritableProgress);
+            },
+            help};
 }
 
 // Required by the commands that answer in JSON; its presence is what counts.

@@ -2,12 +2,11 @@
 #include "input/FloatFrame.h"
 
 #include "core/Error.h"
-#include "core/RowBands.h"
+#include "input/WidenedRows.h"
 
 #include <OpenImageIO/imagebufalgo.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -43,9 +42,7 @@ bool readRgb(SourceImage& image, OIIO::TypeDesc type, std::byte* pixels) {
            readChannels(image, header, layer.subimage, layer.blue, 1, type, pixels, 2);
 }
 
-// Reads the stored values as they are and widens them to float on row bands of the shared
-// pool: the library would otherwise widen on one thread, through a scratch buffer mapped
-// afresh for every frame. The widening is the library's own, so every float is the same.
+// Reads the stored values as they are and widens them to float on row bands (widenRows).
 bool readRgbWidened(SourceImage& image, OIIO::TypeDesc stored, float* pixels) {
     const OIIO::ImageSpec& header = image.selectedSpec();
     const size_t rowValues = static_cast<size_t>(header.width) * 3;
@@ -55,16 +52,7 @@ bool readRgbWidened(SourceImage& image, OIIO::TypeDesc stored, float* pixels) {
         throw Error(failures::cannotAllocateImage);
     if (!readRgb(image, stored, raw.get()))
         return false;
-    std::atomic<bool> widened{true};
-    forEachRowBand(header.height, [&](int32_t firstRow, int32_t endRow) {
-        const size_t first = static_cast<size_t>(firstRow) * rowValues;
-        const size_t count = static_cast<size_t>(endRow - firstRow) * rowValues;
-        if (!OIIO::convert_pixel_values(stored, raw.get() + first * stored.size(),
-                                        OIIO::TypeDesc::FLOAT, pixels + first,
-                                        static_cast<int>(count)))
-            widened = false;
-    });
-    return widened;
+    return widenRows(raw.get(), stored, pixels, rowValues, header.height);
 }
 
 // The library's own zero fill aborts the process when the allocation failed; filling here
@@ -141,12 +129,7 @@ OIIO::ImageBuf readAlphaPlane(SourceImage& image) {
 }
 
 FloatFrame readFloatFrame(SourceImage& image) {
-    if (const Failure* refusal = readRefusal(image)) {
-        Error error(*refusal);
-        if (refusal == &failures::notAnRgbLayer)
-            error.withLayers(readableLayers(image));
-        throw error;
-    }
+    refuseUnreadable(image);
     const OIIO::ImageSpec& header = image.selectedSpec();
 
     FloatFrame frame = makeFloatFrame(header.width, header.height);

@@ -105,7 +105,11 @@ std::optional<int32_t> matchFrameName(const SequencePattern& pattern, std::strin
     return value;
 }
 
-InputSet resolveInput(const InputRequest& request) {
+namespace {
+
+// The files found for the request, in frame order, within its range when it has one; gaps are
+// not looked for.
+InputSet findFrames(const InputRequest& request) {
     const fs::path input(request.path);
     const std::string name = input.filename().string();
     std::error_code lookup;
@@ -138,9 +142,16 @@ InputSet resolveInput(const InputRequest& request) {
     std::sort(frames.begin(), frames.end(), [](const InputFrame& a, const InputFrame& b) {
         return a.frameNumber < b.frameNumber;
     });
+    return frames;
+}
+
+} // namespace
+
+InputSet resolveInput(const InputRequest& request) {
+    InputSet frames = findFrames(request);
     if (request.firstFrame || !request.gapsAllowed) {
-        const int64_t start = request.firstFrame ? *request.firstFrame : frames.front().frameNumber;
-        const int64_t end = request.lastFrame ? *request.lastFrame : frames.back().frameNumber;
+        const int64_t start = request.firstFrame.value_or(frames.front().frameNumber);
+        const int64_t end = request.lastFrame.value_or(frames.back().frameNumber);
         if (end - start + 1 != static_cast<int64_t>(frames.size())) {
             // The first number the sorted frames skip.
             int64_t missing = start;
@@ -153,6 +164,13 @@ InputSet resolveInput(const InputRequest& request) {
         }
     }
     return frames;
+}
+
+FrameSpan resolveFrameSpan(const InputRequest& request) {
+    InputSet frames = findFrames(request);
+    const int64_t first = request.firstFrame.value_or(frames.front().frameNumber);
+    const int64_t last = request.lastFrame.value_or(frames.back().frameNumber);
+    return {std::move(frames), first, last};
 }
 
 MissingFrames findMissingFrames(const InputSet& frames, size_t limit) {

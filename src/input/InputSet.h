@@ -27,6 +27,16 @@ struct InputRequest {
 
 InputSet resolveInput(const InputRequest& request);
 
+// The files of an input and the frame numbers it covers: a range's ends, else the first and the
+// last file found (a single file is frame 0). Frames in between may have no file; none found at
+// all is noMatchingFrames.
+struct FrameSpan {
+    InputSet frames;
+    int64_t first = 0;
+    int64_t last = 0;
+};
+FrameSpan resolveFrameSpan(const InputRequest& request);
+
 // The frame numbers between the first and the last frame that have no file: the first of them in
 // ascending order, at most limit, and how many there are in all.
 struct MissingFrames {

@@ -118,6 +118,15 @@ bool isReadable(const SourceImage& image, const ImageLayer& layer) {
 
 } // namespace
 
+void refuseUnreadable(const SourceImage& image) {
+    if (const Failure* refusal = readRefusal(image)) {
+        Error error(*refusal);
+        if (refusal == &failures::notAnRgbLayer)
+            error.withLayers(readableLayers(image));
+        throw error;
+    }
+}
+
 const Failure* readRefusal(const SourceImage& image) {
     if (image.movie)
         return &failures::movieInput;

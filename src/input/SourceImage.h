@@ -58,6 +58,10 @@ void selectLayer(SourceImage& image, const std::string& layerName);
 // convert refuses with it and probe reports it, so the two cannot disagree.
 const Failure* readRefusal(const SourceImage& image);
 
+// Throws readRefusal's failure, with the readable layers for a choice left open; returns when the
+// layer can be read.
+void refuseUnreadable(const SourceImage& image);
+
 // The layers that --layer could name for a read: flat, with red, green and blue, in layer order.
 std::vector<std::string> readableLayers(const SourceImage& image);
 

@@ -189,12 +189,13 @@ TEST(SchemaBlackbox, ErrorLinesOfEveryCodeAreValid) {
         {"missing config", convert({"--input", image, "--config", (dir / "no.ocio").string()}),
          "ocio_error"},
         {"unknown view", convert({"--input", image, "--view", "No Such View"}), "ocio_error"},
+        {"gap under a check",
+         {"inspect", shots, "--json", "--src", "ACEScg", "--fail-on", "missing"},
+         "check_failed"},
     };
-    const std::map<std::string, int> statuses{{"bad_arguments", 2},
-                                              {"input_error", 3},
-                                              {"output_error", 3},
-                                              {"ocio_error", 4},
-                                              {"unknown_source", 5}};
+    const std::map<std::string, int> statuses{{"bad_arguments", 2},  {"input_error", 3},
+                                              {"output_error", 3},   {"ocio_error", 4},
+                                              {"unknown_source", 5}, {"check_failed", 1}};
 
     std::vector<std::string> lines;
     for (const FailingRun& run : runs) {

@@ -72,7 +72,8 @@ std::set<std::string> optionWordsIn(const std::string& text) {
 TEST(CommandTable, ACommandAddedToTheTableIsEverywhere) {
     const std::vector<CommandEntry> table = withThrowaway();
 
-    EXPECT_TRUE(versionLine(table).ends_with(",\"bake\",\"throwaway\"]}\n")) << versionLine(table);
+    EXPECT_TRUE(versionLine(table).ends_with(",\"compare\",\"throwaway\"]}\n"))
+        << versionLine(table);
     EXPECT_NE(programHelp(table).find("\n  throwaway  exist only in this test\n"),
               std::string::npos)
         << programHelp(table);
@@ -96,7 +97,7 @@ TEST(CommandTable, ACommandAddedToTheTableIsEverywhere) {
     }
 
     const Failure& unknown = unknownCommand(table);
-    EXPECT_TRUE(std::string_view(unknown.message).ends_with(", bake or throwaway."))
+    EXPECT_TRUE(std::string_view(unknown.message).ends_with(", compare or throwaway."))
         << unknown.message;
     test::expectError([&] { parse({"nothing"}, table); }, unknown);
     test::expectError([&] { parse({"help", "nothing"}, table); }, unknown);

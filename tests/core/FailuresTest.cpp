@@ -23,11 +23,9 @@ bool safeInLine(std::string_view text) {
 
 TEST(Failures, EveryEntryIsAWellFormedLine) {
     // The exit status belongs to the code: a parent tells failures apart by either.
-    const std::map<std::string_view, int> statusOfCode{{"bad_arguments", 2},
-                                                       {"input_error", 3},
-                                                       {"output_error", 3},
-                                                       {"ocio_error", 4},
-                                                       {"unknown_source", 5}};
+    const std::map<std::string_view, int> statusOfCode{{"bad_arguments", 2},  {"input_error", 3},
+                                                       {"output_error", 3},   {"ocio_error", 4},
+                                                       {"unknown_source", 5}, {"check_failed", 1}};
     std::set<std::string_view> messages;
     for (const Failure* failure : failures::all) {
         const std::string_view code = failure->code;

@@ -66,6 +66,28 @@ void PrintTo(const BakeRequest& r, std::ostream* out) {
          << " config=" << std::quoted(r.config) << '}';
 }
 
+void PrintTo(const InspectRequest& r, std::ostream* out) {
+    *out << "{inspect input=" << std::quoted(r.input) << " inputsFrom=" << std::quoted(r.inputsFrom)
+         << " firstFrame=" << r.frames.firstFrame << " lastFrame=" << r.frames.lastFrame
+         << " layer=" << std::quoted(r.frames.layer)
+         << " src=" << std::quoted(r.frames.srcColorSpace) << " points=";
+    for (const PixelPoint& point : r.points)
+        *out << point.x << ',' << point.y << ' ';
+    *out << "displayHistogram=" << r.displayHistogram << " failOn=";
+    for (const FrameCheck check : r.failOn)
+        *out << static_cast<int>(check) << ' ';
+    *out << "progressFd=" << r.progressFd << " config=" << std::quoted(r.config) << '}';
+}
+
+void PrintTo(const CompareRequest& r, std::ostream* out) {
+    *out << "{compare inputs=";
+    for (const std::string& input : r.inputs)
+        *out << std::quoted(input) << ' ';
+    *out << "src=" << std::quoted(r.frames.srcColorSpace) << " displayed=" << r.displayed
+         << " threshold=" << r.threshold << " failAbove=" << r.failAbove
+         << " map=" << std::quoted(r.mapDirectory) << " config=" << std::quoted(r.config) << '}';
+}
+
 namespace test {
 
 Parsed parseWords(const std::vector<std::string>& words) {
@@ -79,6 +101,10 @@ Parsed parseWords(const std::vector<std::string>& words) {
         return *convert;
     if (const auto* bake = std::any_cast<BakeRequest>(&request))
         return *bake;
+    if (const auto* inspect = std::any_cast<InspectRequest>(&request))
+        return *inspect;
+    if (const auto* compare = std::any_cast<CompareRequest>(&request))
+        return *compare;
     return std::any_cast<ConfigRequest>(request);
 }
 
@@ -608,6 +634,51 @@ std::vector<CommandLineCase> allCases() {
                 r.input.path = "a.exr";
                 r.output.floatDirectory = "d";
             })),
+        refused({"inspect"}, specifyInputFile),
+        refused({"inspect", "a.exr"}, inspectWithoutJson),
+        refused({"inspect", "a.exr", "--json", "--input", "b.exr"}, unknownInspectOption),
+        refused({"inspect", "a.exr", "--json", "--at", "3"}, notAPoint),
+        refused({"inspect", "a.exr", "--json", "--at", "3,-1"}, notAPoint),
+        refused({"inspect", "a.exr", "--json", "--at", "3,4,5"}, notAPoint),
+        refused({"inspect", "a.exr", "--json", "--at", " 3,4"}, notAPoint),
+        refused({"inspect", "a.exr", "--json", "--fail-on", "nan,,inf"}, unknownCheck),
+        refused({"inspect", "a.exr", "--json", "--fail-on", "NaN"}, unknownCheck),
+        // The frame range comes before the presence of --json, as for probe.
+        refused({"inspect", "a.exr", "--first", "2"}, invalidFrameRange),
+        refused({"inspect", "a.exr", "--json", "--cccid", "x"}, cccidWithoutLookFile),
+        refused({"compare"}, notTwoInputs),
+        refused({"compare", "a.exr", "--json"}, notTwoInputs),
+        // A third input is an unknown word, taken to have a value.
+        refused({"compare", "a.exr", "b.exr", "c.exr", "d.exr", "--json"}, unknownCompareOption),
+        refused({"compare", "a.exr", "b.exr"}, compareWithoutJson),
+        refused({"compare", "a.exr", "b.exr", "--json", "--threshold", "-0.1"}, notALimit),
+        refused({"compare", "a.exr", "b.exr", "--json", "--fail-above", "nan"}, notALimit),
+        refused({"compare", "a.exr", "b.exr", "--json", "--fail-above", "1e999"}, notALimit),
+        refused({"compare", "a.exr", "b.exr", "--json", "--at", "1,1"}, unknownCompareOption),
+        accepted<InspectRequest>({"inspect", "s.%04d.exr", "--json", "--at", "0,0", "--at",
+                                  "1919,1079", "--fail-on", "missing,nan,missing", "--first", "1",
+                                  "--last", "9", "--view", "V"},
+                                 [](InspectRequest& r) {
+                                     r.input = "s.%04d.exr";
+                                     r.points = {{0, 0}, {1919, 1079}};
+                                     // Kept in the order the run reports them, each once.
+                                     r.failOn = {FrameCheck::nan, FrameCheck::missing};
+                                     r.frames.firstFrame = 1;
+                                     r.frames.lastFrame = 9;
+                                     r.display.view = "V";
+                                 }),
+        accepted<InspectRequest>({"inspect", "--inputs-from", "-", "--json"},
+                                 [](InspectRequest& r) { r.inputsFrom = "-"; }),
+        refused({"inspect", "a.exr", "--json", "--inputs-from", "-"}, unknownInspectOption),
+        accepted<CompareRequest>({"compare", "a.exr", "b.exr", "--json", "--displayed",
+                                  "--threshold", "0.5", "--fail-above", "0", "--out-map", "m"},
+                                 [](CompareRequest& r) {
+                                     r.inputs = {"a.exr", "b.exr"};
+                                     r.displayed = true;
+                                     r.threshold = 0.5;
+                                     r.failAbove = 0.0;
+                                     r.mapDirectory = "m";
+                                 }),
     };
 }
 

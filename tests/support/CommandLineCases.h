@@ -4,9 +4,11 @@
 
 #include "bake/BakeRequest.h"
 #include "cli/CommandLine.h"
+#include "compare/CompareRequest.h"
 #include "config/ConfigRequest.h"
 #include "convert/ConvertRequest.h"
 #include "core/Failures.h"
+#include "inspect/InspectRequest.h"
 #include "probe/ProbeRequest.h"
 
 #include <ostream>
@@ -22,6 +24,8 @@ void PrintTo(const ProbeRequest& request, std::ostream* out);
 void PrintTo(const ConvertRequest& request, std::ostream* out);
 void PrintTo(const ConfigRequest& request, std::ostream* out);
 void PrintTo(const BakeRequest& request, std::ostream* out);
+void PrintTo(const InspectRequest& request, std::ostream* out);
+void PrintTo(const CompareRequest& request, std::ostream* out);
 
 namespace test {
 
@@ -33,7 +37,8 @@ struct OwnWord {
 };
 
 // What an accepted line parses to: huecast's own word, or a command's request.
-using Parsed = std::variant<OwnWord, ProbeRequest, ConvertRequest, ConfigRequest, BakeRequest>;
+using Parsed = std::variant<OwnWord, ProbeRequest, ConvertRequest, ConfigRequest, BakeRequest,
+                            InspectRequest, CompareRequest>;
 
 // Parses the words after the program name as runMain does.
 Parsed parseWords(const std::vector<std::string>& words);

@@ -1,6 +1,7 @@
 // Formats and writes {"frame":N,"of":T} lines.
-#include "convert/Progress.h"
+#include "core/Progress.h"
 
+#include "core/Error.h"
 #include "core/StandardStreams.h"
 
 #include <cerrno>
@@ -50,6 +51,13 @@ bool writeProgressLine(int descriptor, uint64_t frame, uint64_t total,
         written = ::write(fd, line.data(), line.size());
     } while (written < 0 && errno == EINTR);
     return written == static_cast<ssize_t>(line.size());
+}
+
+void writeRunProgress(int32_t descriptor, uint64_t frame, uint64_t total, std::string_view extra) {
+    if (descriptor >= 0 && !writeProgressLine(descriptor, frame, total, extra))
+        throw Error(failures::cannotWriteOutput)
+            .withOption("--progress-fd", std::to_string(descriptor))
+            .withOutput("progress");
 }
 
 } // namespace huecast

@@ -14,4 +14,9 @@ std::string formatProgressLine(uint64_t frame, uint64_t total, std::string_view 
 bool writeProgressLine(int descriptor, uint64_t frame, uint64_t total,
                        std::string_view extra = {}) noexcept;
 
+// The line of a run asked for progress lines on descriptor (-1: none asked, nothing written);
+// throws cannotWriteOutput naming --progress-fd when the line is not all written.
+void writeRunProgress(int32_t descriptor, uint64_t frame, uint64_t total,
+                      std::string_view extra = {});
+
 } // namespace huecast

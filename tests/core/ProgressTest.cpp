@@ -1,5 +1,5 @@
 // Progress lines: their exact bytes and the one write that must deliver all of them.
-#include "convert/Progress.h"
+#include "core/Progress.h"
 
 #include <gtest/gtest.h>
 
