@@ -8,7 +8,8 @@
 # library root, which must exist)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-ROOT=${HUECAST_ROOT:-/opt/huecast-root}
+source scripts/lib/root.sh
+ROOT=$HUECAST_ROOT
 old=$(git rev-parse --verify "${1:-HEAD~1}^{commit}")
 source bench/lib/old-build.sh
 build_old "$old" "$ROOT"

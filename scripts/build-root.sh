@@ -12,8 +12,9 @@ source "$here/lib/apt-mirror.sh"
 source "$here/lib/root-guard.sh"
 source "$here/lib/library-choice.sh"
 source "$here/lib/clang-format.sh"
+source "$here/lib/root.sh"
 
-ROOT=$(canonical_root "${HUECAST_ROOT:-/opt/huecast-root}") || exit 1
+ROOT=$(canonical_root "$HUECAST_ROOT") || exit 1
 stamp="$ROOT/.huecast-recipe"
 record="$ROOT/.huecast-libraries"
 pin_list=${HUECAST_LIBRARY_VERSIONS:-$here/library-versions}
