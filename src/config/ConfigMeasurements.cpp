@@ -45,33 +45,46 @@ std::optional<std::string> resolvedSpace(const OCIO::ConstConfigRcPtr& config, c
     return space.empty() ? std::nullopt : std::optional(space);
 }
 
+// What is measured once per display colour space.
 struct SpaceSignal {
     bool measured = false; // false: the library threw
     std::optional<VideoSignal> signal;
+    std::optional<VideoSignal> tenBitSignal;      // the 10-bit stream's
+    OCIO::ConstCPUProcessorRcPtr toXyz = nullptr; // set where its views have mastering displays
 };
+
+SpaceSignal measureSpace(const OCIO::ConstConfigRcPtr& config, const std::string& space) {
+    SpaceSignal measured;
+    try {
+        measured.signal = spaceVideoSignal(config, space);
+        measured.measured = true;
+        measured.tenBitSignal = streamVideoSignal(measured.signal, YuvFormat::yuv420p10le);
+        if (measuresMastering(config, measured.tenBitSignal))
+            measured.toXyz = codesToXyz(config, space);
+    } catch (const OCIO::Exception&) {
+        // A space that cannot be measured has no stream; one without a processor to XYZ no
+        // mastering display. --check names what is wrong with it.
+    }
+    return measured;
+}
 
 ViewMeasurement withMastering(const OCIO::ConstConfigRcPtr& config, const Key& key,
                               const SpaceSignal& space) {
-    ViewMeasurement measurement{
-        .resolved = space.measured, .signal = space.signal, .mastering = std::nullopt};
-    if (!space.measured)
+    ViewMeasurement measurement{.resolved = space.measured,
+                                .signal = space.signal,
+                                .mastering = std::nullopt,
+                                .builtFromSceneLinear = false};
+    if (!space.toXyz)
         return measurement;
     try {
-        measurement.mastering =
-            masteringDisplay(config, key.first.c_str(), key.second.c_str(),
-                             streamVideoSignal(space.signal, YuvFormat::yuv420p10le));
+        const ConstViewProcessorPtr view =
+            masteringView(config, key.first.c_str(), key.second.c_str());
+        measurement.builtFromSceneLinear = true;
+        measurement.mastering = measureMastering(*space.tenBitSignal, *view, *space.toXyz);
     } catch (const OCIO::Exception&) {
         // A broken view has no stream; --check names what is wrong with it.
     }
     return measurement;
-}
-
-SpaceSignal measureSpace(const OCIO::ConstConfigRcPtr& config, const std::string& space) {
-    try {
-        return {true, spaceVideoSignal(config, space)};
-    } catch (const OCIO::Exception&) {
-        return {};
-    }
 }
 
 } // namespace
@@ -100,8 +113,11 @@ ConfigMeasurements::ConfigMeasurements(const OCIO::ConstConfigRcPtr& config) : c
         const auto at = std::find(spaces.begin(), spaces.end(), *spaceOfView[i]) - spaces.begin();
         measured[i] = withMastering(uncached, keys[i], signals[static_cast<size_t>(at)]);
     });
-    for (size_t i = 0; i < keys.size(); ++i)
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (measured[i].builtFromSceneLinear)
+            builtFromSceneLinear_.insert(keys[i]);
         views_.emplace(keys[i], std::move(measured[i]));
+    }
 }
 
 ViewMeasurement ConfigMeasurements::of(const char* display, const char* view) const {
