@@ -2,6 +2,7 @@
 // mastered on a 1000 cd/m² P3 display, whatever the stream could carry.
 #include "color/MasteringDisplay.h"
 
+#include "color/DisplaySpaceViews.h"
 #include "color/VideoSignal.h"
 #include "color/ViewProcessor.h"
 
@@ -115,15 +116,6 @@ OCIO::ConstCPUProcessorRcPtr codesToXyz(const OCIO::ConstConfigRcPtr& config,
     return config->getProcessor(space.c_str(), xyzRole)->getDefaultCPUProcessor();
 }
 
-ConstViewProcessorPtr masteringView(const OCIO::ConstConfigRcPtr& config, const char* display,
-                                    const char* view) {
-    const OCIO::DisplayViewTransformRcPtr transform = OCIO::DisplayViewTransform::Create();
-    transform->setSrc(OCIO::ROLE_SCENE_LINEAR);
-    transform->setDisplay(display);
-    transform->setView(view);
-    return guardedView(config->getProcessor(transform)->getDefaultCPUProcessor());
-}
-
 std::optional<MasteringDisplay> masteringDisplay(const OCIO::ConstConfigRcPtr& config,
                                                  const char* display, const char* view) {
     return masteringDisplay(config, display, view,
@@ -137,7 +129,9 @@ std::optional<MasteringDisplay> masteringDisplay(const OCIO::ConstConfigRcPtr& c
         return std::nullopt;
     const OCIO::ConstCPUProcessorRcPtr toXyz =
         codesToXyz(config, config->getResolvedDisplayViewColorSpaceName(display, view));
-    return measureMastering(*signal, *masteringView(config, display, view), *toXyz);
+    const ConstViewProcessorPtr through =
+        guardedView(sceneLinearView(config, display, view)->getDefaultCPUProcessor());
+    return measureMastering(*signal, *through, *toXyz);
 }
 
 std::optional<MasteringDisplay> measureMastering(const VideoSignal& signal,

@@ -35,14 +35,12 @@ std::optional<MasteringDisplay> masteringDisplay(const OCIO_NAMESPACE::ConstConf
 // The parts of that measurement, for a caller that measures many views: whether a view whose
 // 10-bit stream carries this signal has a mastering display to measure (PQ or HLG of standard
 // primaries, in a configuration with both roles); the processor from its display colour space's
-// codes to CIE XYZ, which every view of that space can share; the view's processor from
-// scene_linear; and the measurement through these two.
+// codes to CIE XYZ, which every view of that space can share; and the measurement through the
+// view's guarded processor from scene_linear (DisplaySpaceViews) and that one.
 bool measuresMastering(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
                        const std::optional<VideoSignal>& tenBitSignal);
 OCIO_NAMESPACE::ConstCPUProcessorRcPtr codesToXyz(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
                                                   const std::string& displaySpace);
-ConstViewProcessorPtr masteringView(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
-                                    const char* display, const char* view);
 std::optional<MasteringDisplay> measureMastering(const VideoSignal& tenBitSignal,
                                                  const ViewProcessor& view,
                                                  const OCIO_NAMESPACE::CPUProcessor& toXyz);

@@ -3,9 +3,11 @@
 // the same transforms.
 #include "config/ConfigMeasurements.h"
 
+#include "color/DisplaySpaceViews.h"
 #include "core/RowBands.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -49,36 +51,68 @@ std::optional<std::string> resolvedSpace(const OCIO::ConstConfigRcPtr& config, c
 struct SpaceSignal {
     bool measured = false; // false: the library threw
     std::optional<VideoSignal> signal;
-    std::optional<VideoSignal> tenBitSignal;      // the 10-bit stream's
-    OCIO::ConstCPUProcessorRcPtr toXyz = nullptr; // set where its views have mastering displays
+    std::optional<VideoSignal> tenBitSignal; // the 10-bit stream's
+    // Set where its views have mastering displays.
+    OCIO::ConstCPUProcessorRcPtr toXyz = nullptr;
+    std::shared_ptr<const DisplaySpaceViews> views;
 };
 
-SpaceSignal measureSpace(const OCIO::ConstConfigRcPtr& config, const std::string& space) {
+bool measures(const OCIO::ConstConfigRcPtr& config, const SpaceSignal& space) {
+    return space.measured && measuresMastering(config, space.tenBitSignal);
+}
+
+SpaceSignal signalOf(const OCIO::ConstConfigRcPtr& config, const std::string& space) {
     SpaceSignal measured;
     try {
         measured.signal = spaceVideoSignal(config, space);
         measured.measured = true;
         measured.tenBitSignal = streamVideoSignal(measured.signal, YuvFormat::yuv420p10le);
-        if (measuresMastering(config, measured.tenBitSignal))
-            measured.toXyz = codesToXyz(config, space);
     } catch (const OCIO::Exception&) {
-        // A space that cannot be measured has no stream; one without a processor to XYZ no
-        // mastering display. --check names what is wrong with it.
+        // A space that cannot be measured has no stream; --check names what is wrong with it.
     }
     return measured;
 }
 
-ViewMeasurement withMastering(const OCIO::ConstConfigRcPtr& config, const Key& key,
-                              const SpaceSignal& space) {
+// What the mastering displays of a space's views are measured with, in parts the pool can build
+// side by side: each costs about as much as the other.
+using Part = void (*)(const OCIO::ConstConfigRcPtr&, const std::string&, SpaceSignal&);
+constexpr Part masteringParts[] = {
+    [](const OCIO::ConstConfigRcPtr& config, const std::string& space, SpaceSignal& measured) {
+        measured.toXyz = codesToXyz(config, space);
+    },
+    [](const OCIO::ConstConfigRcPtr& config, const std::string& space, SpaceSignal& measured) {
+        measured.views = std::make_shared<const DisplaySpaceViews>(config, space);
+    },
+};
+constexpr auto partCount = static_cast<int32_t>(std::size(masteringParts));
+
+void buildPart(Part part, const OCIO::ConstConfigRcPtr& config, const std::string& space,
+               SpaceSignal& measured) {
+    if (!measures(config, measured))
+        return;
+    try {
+        part(config, space, measured);
+    } catch (const OCIO::Exception&) {
+        // Without either part the views have no mastering display.
+    }
+}
+
+SpaceSignal measureSpace(const OCIO::ConstConfigRcPtr& config, const std::string& space) {
+    SpaceSignal measured = signalOf(config, space);
+    for (const Part part : masteringParts)
+        buildPart(part, config, space, measured);
+    return measured;
+}
+
+ViewMeasurement withMastering(const Key& key, const SpaceSignal& space) {
     ViewMeasurement measurement{.resolved = space.measured,
                                 .signal = space.signal,
                                 .mastering = std::nullopt,
                                 .builtFromSceneLinear = false};
-    if (!space.toXyz)
+    if (!space.toXyz || !space.views)
         return measurement;
     try {
-        const ConstViewProcessorPtr view =
-            masteringView(config, key.first.c_str(), key.second.c_str());
+        const ConstViewProcessorPtr view = space.views->view(key.first.c_str(), key.second.c_str());
         measurement.builtFromSceneLinear = true;
         measurement.mastering = measureMastering(*space.tenBitSignal, *view, *space.toXyz);
     } catch (const OCIO::Exception&) {
@@ -103,7 +137,11 @@ ConfigMeasurements::ConfigMeasurements(const OCIO::ConstConfigRcPtr& config) : c
     }
     std::vector<SpaceSignal> signals(spaces.size());
     forEachIndex(static_cast<int32_t>(spaces.size()), [&](int32_t i) {
-        signals[static_cast<size_t>(i)] = measureSpace(uncached, spaces[static_cast<size_t>(i)]);
+        signals[static_cast<size_t>(i)] = signalOf(uncached, spaces[static_cast<size_t>(i)]);
+    });
+    forEachIndex(static_cast<int32_t>(spaces.size()) * partCount, [&](int32_t index) {
+        const auto space = static_cast<size_t>(index / partCount);
+        buildPart(masteringParts[index % partCount], uncached, spaces[space], signals[space]);
     });
     std::vector<ViewMeasurement> measured(keys.size());
     forEachIndex(static_cast<int32_t>(keys.size()), [&](int32_t index) {
@@ -111,7 +149,7 @@ ConfigMeasurements::ConfigMeasurements(const OCIO::ConstConfigRcPtr& config) : c
         if (!spaceOfView[i])
             return;
         const auto at = std::find(spaces.begin(), spaces.end(), *spaceOfView[i]) - spaces.begin();
-        measured[i] = withMastering(uncached, keys[i], signals[static_cast<size_t>(at)]);
+        measured[i] = withMastering(keys[i], signals[static_cast<size_t>(at)]);
     });
     for (size_t i = 0; i < keys.size(); ++i) {
         if (measured[i].builtFromSceneLinear)
@@ -125,7 +163,7 @@ ViewMeasurement ConfigMeasurements::of(const char* display, const char* view) co
     if (const auto found = views_.find(key); found != views_.end())
         return found->second;
     const std::optional<std::string> space = resolvedSpace(config_, key);
-    return space ? withMastering(config_, key, measureSpace(config_, *space)) : ViewMeasurement{};
+    return space ? withMastering(key, measureSpace(config_, *space)) : ViewMeasurement{};
 }
 
 std::shared_ptr<const ConfigMeasurements> configMeasurements(const OCIO::ConstConfigRcPtr& config) {
