@@ -52,14 +52,11 @@ struct SpaceSignal {
     bool measured = false; // false: the library threw
     std::optional<VideoSignal> signal;
     std::optional<VideoSignal> tenBitSignal; // the 10-bit stream's
-    // Set where its views have mastering displays.
+    bool measures = false;                   // its views have mastering displays to measure
+    // Set where they have.
     OCIO::ConstCPUProcessorRcPtr toXyz = nullptr;
     std::shared_ptr<const DisplaySpaceViews> views;
 };
-
-bool measures(const OCIO::ConstConfigRcPtr& config, const SpaceSignal& space) {
-    return space.measured && measuresMastering(config, space.tenBitSignal);
-}
 
 SpaceSignal signalOf(const OCIO::ConstConfigRcPtr& config, const std::string& space) {
     SpaceSignal measured;
@@ -67,58 +64,62 @@ SpaceSignal signalOf(const OCIO::ConstConfigRcPtr& config, const std::string& sp
         measured.signal = spaceVideoSignal(config, space);
         measured.measured = true;
         measured.tenBitSignal = streamVideoSignal(measured.signal, YuvFormat::yuv420p10le);
+        measured.measures = measuresMastering(config, measured.tenBitSignal);
     } catch (const OCIO::Exception&) {
         // A space that cannot be measured has no stream; --check names what is wrong with it.
     }
     return measured;
 }
 
-// What the mastering displays of a space's views are measured with, in parts the pool can build
-// side by side: each costs about as much as the other.
-using Part = void (*)(const OCIO::ConstConfigRcPtr&, const std::string&, SpaceSignal&);
-constexpr Part masteringParts[] = {
-    [](const OCIO::ConstConfigRcPtr& config, const std::string& space, SpaceSignal& measured) {
-        measured.toXyz = codesToXyz(config, space);
-    },
-    [](const OCIO::ConstConfigRcPtr& config, const std::string& space, SpaceSignal& measured) {
-        measured.views = std::make_shared<const DisplaySpaceViews>(config, space);
-    },
-};
-constexpr auto partCount = static_cast<int32_t>(std::size(masteringParts));
-
-void buildPart(Part part, const OCIO::ConstConfigRcPtr& config, const std::string& space,
-               SpaceSignal& measured) {
-    if (!measures(config, measured))
+// Builds one of what the mastering displays of a space's views are measured with, where they
+// have them; without it they have none.
+template <class Build> void whereMeasured(const SpaceSignal& space, const Build& build) {
+    if (!space.measures)
         return;
     try {
-        part(config, space, measured);
+        build();
     } catch (const OCIO::Exception&) {
-        // Without either part the views have no mastering display.
+        // --check names what is wrong with the space.
     }
 }
 
-SpaceSignal measureSpace(const OCIO::ConstConfigRcPtr& config, const std::string& space) {
-    SpaceSignal measured = signalOf(config, space);
-    for (const Part part : masteringParts)
-        buildPart(part, config, space, measured);
-    return measured;
+void buildViews(const OCIO::ConstConfigRcPtr& config, const std::string& name, SpaceSignal& space) {
+    whereMeasured(space,
+                  [&] { space.views = std::make_shared<const DisplaySpaceViews>(config, name); });
 }
 
-ViewMeasurement withMastering(const Key& key, const SpaceSignal& space) {
+void buildToXyz(const OCIO::ConstConfigRcPtr& config, const std::string& name, SpaceSignal& space) {
+    whereMeasured(space, [&] { space.toXyz = codesToXyz(config, name); });
+}
+
+// The processor a view's mastering display is measured through; none where it has none.
+ConstViewProcessorPtr viewOf(const Key& key, const SpaceSignal& space) {
+    if (!space.views)
+        return nullptr;
+    try {
+        return space.views->view(key.first.c_str(), key.second.c_str());
+    } catch (const OCIO::Exception&) {
+        // A broken view has no stream; --check names what is wrong with it.
+        return nullptr;
+    }
+}
+
+ViewMeasurement withMastering(const SpaceSignal& space, const ConstViewProcessorPtr& view) {
     ViewMeasurement measurement{.resolved = space.measured,
                                 .signal = space.signal,
                                 .mastering = std::nullopt,
-                                .builtFromSceneLinear = false};
-    if (!space.toXyz || !space.views)
-        return measurement;
-    try {
-        const ConstViewProcessorPtr view = space.views->view(key.first.c_str(), key.second.c_str());
-        measurement.builtFromSceneLinear = true;
+                                .builtFromSceneLinear = view != nullptr};
+    if (view && space.toXyz)
         measurement.mastering = measureMastering(*space.tenBitSignal, *view, *space.toXyz);
-    } catch (const OCIO::Exception&) {
-        // A broken view has no stream; --check names what is wrong with it.
-    }
     return measurement;
+}
+
+ViewMeasurement measureView(const OCIO::ConstConfigRcPtr& config, const Key& key,
+                            const std::string& name) {
+    SpaceSignal space = signalOf(config, name);
+    buildViews(config, name, space);
+    buildToXyz(config, name, space);
+    return withMastering(space, viewOf(key, space));
 }
 
 } // namespace
@@ -136,20 +137,32 @@ ConfigMeasurements::ConfigMeasurements(const OCIO::ConstConfigRcPtr& config) : c
             spaces.push_back(*spaceOfView[i]);
     }
     std::vector<SpaceSignal> signals(spaces.size());
-    forEachIndex(static_cast<int32_t>(spaces.size()), [&](int32_t i) {
+    const auto spaceCount = static_cast<int32_t>(spaces.size());
+    forEachIndex(spaceCount, [&](int32_t i) {
         signals[static_cast<size_t>(i)] = signalOf(uncached, spaces[static_cast<size_t>(i)]);
     });
-    forEachIndex(static_cast<int32_t>(spaces.size()) * partCount, [&](int32_t index) {
-        const auto space = static_cast<size_t>(index / partCount);
-        buildPart(masteringParts[index % partCount], uncached, spaces[space], signals[space]);
+    forEachIndex(spaceCount, [&](int32_t i) {
+        buildViews(uncached, spaces[static_cast<size_t>(i)], signals[static_cast<size_t>(i)]);
+    });
+    std::vector<size_t> spaceAt(keys.size(), spaces.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (spaceOfView[i])
+            spaceAt[i] = static_cast<size_t>(
+                std::find(spaces.begin(), spaces.end(), *spaceOfView[i]) - spaces.begin());
+    // The processors to XYZ, the longest builds, first; the views' processors beside them.
+    std::vector<ConstViewProcessorPtr> views(keys.size());
+    forEachIndex(spaceCount + static_cast<int32_t>(keys.size()), [&](int32_t index) {
+        const auto i = static_cast<size_t>(index);
+        if (i < spaces.size())
+            buildToXyz(uncached, spaces[i], signals[i]);
+        else if (const size_t view = i - spaces.size(); spaceAt[view] < spaces.size())
+            views[view] = viewOf(keys[view], signals[spaceAt[view]]);
     });
     std::vector<ViewMeasurement> measured(keys.size());
     forEachIndex(static_cast<int32_t>(keys.size()), [&](int32_t index) {
         const auto i = static_cast<size_t>(index);
-        if (!spaceOfView[i])
-            return;
-        const auto at = std::find(spaces.begin(), spaces.end(), *spaceOfView[i]) - spaces.begin();
-        measured[i] = withMastering(keys[i], signals[static_cast<size_t>(at)]);
+        if (spaceAt[i] < spaces.size())
+            measured[i] = withMastering(signals[spaceAt[i]], views[i]);
     });
     for (size_t i = 0; i < keys.size(); ++i) {
         if (measured[i].builtFromSceneLinear)
@@ -163,7 +176,7 @@ ViewMeasurement ConfigMeasurements::of(const char* display, const char* view) co
     if (const auto found = views_.find(key); found != views_.end())
         return found->second;
     const std::optional<std::string> space = resolvedSpace(config_, key);
-    return space ? withMastering(key, measureSpace(config_, *space)) : ViewMeasurement{};
+    return space ? measureView(config_, key, *space) : ViewMeasurement{};
 }
 
 std::shared_ptr<const ConfigMeasurements> configMeasurements(const OCIO::ConstConfigRcPtr& config) {
