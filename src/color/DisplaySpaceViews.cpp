@@ -27,6 +27,12 @@ OCIO::ConstConfigRcPtr withoutTransforms(const OCIO::ConstConfigRcPtr& config,
     return bare;
 }
 
+void appendCopies(const OCIO::GroupTransformRcPtr& group,
+                  const OCIO::ConstGroupTransformRcPtr& transforms) {
+    for (int i = 0; i < transforms->getNumTransforms(); ++i)
+        group->appendTransform(transforms->getTransform(i)->createEditableCopy());
+}
+
 } // namespace
 
 OCIO::ConstProcessorRcPtr sceneLinearView(const OCIO::ConstConfigRcPtr& config, const char* display,
@@ -40,12 +46,11 @@ OCIO::ConstProcessorRcPtr sceneLinearView(const OCIO::ConstConfigRcPtr& config, 
 
 DisplaySpaceViews::DisplaySpaceViews(const OCIO::ConstConfigRcPtr& config,
                                      const std::string& displaySpace)
-    : config_(config) {
-    const OCIO::ConstColorSpaceRcPtr space = config->getColorSpace(displaySpace.c_str());
-    if (!space)
+    : config_(config), space_(config->getColorSpace(displaySpace.c_str())) {
+    if (!space_)
         throw OCIO::Exception("The configuration has no such color space.");
-    encoding_ = encodingOf(config, space);
-    bare_ = withoutTransforms(config, space);
+    encoding_ = encodingOf(config, space_);
+    bare_ = withoutTransforms(config, space_);
 }
 
 ConstViewProcessorPtr DisplaySpaceViews::view(const char* display, const char* view) const {
@@ -54,9 +59,26 @@ ConstViewProcessorPtr DisplaySpaceViews::view(const char* display, const char* v
         return guardedView(sceneLinearView(config_, display, view)->getDefaultCPUProcessor());
     const OCIO::GroupTransformRcPtr whole =
         sceneLinearView(bare_, display, view)->createGroupTransform();
-    for (int i = 0; i < encoding_->getNumTransforms(); ++i)
-        whole->appendTransform(encoding_->getTransform(i)->createEditableCopy());
+    appendCopies(whole, encoding_);
     return guardedView(config_->getProcessor(whole)->getDefaultCPUProcessor());
+}
+
+OCIO::ConstCPUProcessorRcPtr DisplaySpaceViews::to(const char* otherSpace) const {
+    const OCIO::ConstColorSpaceRcPtr other = config_->getColorSpace(otherSpace);
+    // The library takes a space to its reference by its own to-reference transform where it has
+    // one, and bypasses data spaces: those are built whole.
+    if (!other || space_->getTransform(OCIO::COLORSPACE_DIR_TO_REFERENCE) ||
+        space_->getReferenceSpaceType() != OCIO::REFERENCE_SPACE_DISPLAY ||
+        other->getReferenceSpaceType() != OCIO::REFERENCE_SPACE_DISPLAY || space_->isData() ||
+        other->isData())
+        return config_->getProcessor(space_->getName(), otherSpace)->getDefaultCPUProcessor();
+    const OCIO::GroupTransformRcPtr decoding = OCIO::GroupTransform::Create();
+    appendCopies(decoding, encoding_);
+    decoding->setDirection(OCIO::TRANSFORM_DIR_INVERSE);
+    const OCIO::GroupTransformRcPtr whole = OCIO::GroupTransform::Create();
+    whole->appendTransform(decoding);
+    whole->appendTransform(encodingOf(config_, other)->createEditableCopy());
+    return config_->getProcessor(whole)->getDefaultCPUProcessor();
 }
 
 } // namespace huecast

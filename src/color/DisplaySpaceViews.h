@@ -24,8 +24,14 @@ public:
     // Throws the library's exception for a view it cannot build.
     ConstViewProcessorPtr view(const char* display, const char* view) const;
 
+    // The processor from the space's codes to another display-referred colour space (a role's
+    // name will do): where the space is defined from the display reference, the encoding's
+    // operations inverted, then the other space's; otherwise, built whole.
+    OCIO::ConstCPUProcessorRcPtr to(const char* otherSpace) const;
+
 private:
     OCIO::ConstConfigRcPtr config_;
+    OCIO::ConstColorSpaceRcPtr space_;
     OCIO::ConstConfigRcPtr bare_; // the same with the space the display reference itself
     OCIO::ConstGroupTransformRcPtr encoding_;
 };

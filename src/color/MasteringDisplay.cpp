@@ -116,6 +116,10 @@ OCIO::ConstCPUProcessorRcPtr codesToXyz(const OCIO::ConstConfigRcPtr& config,
     return config->getProcessor(space.c_str(), xyzRole)->getDefaultCPUProcessor();
 }
 
+OCIO::ConstCPUProcessorRcPtr codesToXyz(const DisplaySpaceViews& views) {
+    return views.to(xyzRole);
+}
+
 std::optional<MasteringDisplay> masteringDisplay(const OCIO::ConstConfigRcPtr& config,
                                                  const char* display, const char* view) {
     return masteringDisplay(config, display, view,

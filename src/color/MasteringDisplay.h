@@ -2,6 +2,7 @@
 // limits its picture to, its white, and the least and most light it produces.
 #pragma once
 
+#include "color/DisplaySpaceViews.h"
 #include "color/Standards.h"
 #include "color/VideoSignal.h"
 #include "color/ViewProcessor.h"
@@ -41,6 +42,8 @@ bool measuresMastering(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
                        const std::optional<VideoSignal>& tenBitSignal);
 OCIO_NAMESPACE::ConstCPUProcessorRcPtr codesToXyz(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
                                                   const std::string& displaySpace);
+// The same from the views of the space already made (DisplaySpaceViews::to).
+OCIO_NAMESPACE::ConstCPUProcessorRcPtr codesToXyz(const DisplaySpaceViews& views);
 std::optional<MasteringDisplay> measureMastering(const VideoSignal& tenBitSignal,
                                                  const ViewProcessor& view,
                                                  const OCIO_NAMESPACE::CPUProcessor& toXyz);

@@ -88,8 +88,11 @@ void buildViews(const OCIO::ConstConfigRcPtr& config, const std::string& name, S
                   [&] { space.views = std::make_shared<const DisplaySpaceViews>(config, name); });
 }
 
-void buildToXyz(const OCIO::ConstConfigRcPtr& config, const std::string& name, SpaceSignal& space) {
-    whereMeasured(space, [&] { space.toXyz = codesToXyz(config, name); });
+void buildToXyz(SpaceSignal& space) {
+    whereMeasured(space, [&] {
+        if (space.views)
+            space.toXyz = codesToXyz(*space.views);
+    });
 }
 
 // The processor a view's mastering display is measured through; none where it has none.
@@ -118,7 +121,7 @@ ViewMeasurement measureView(const OCIO::ConstConfigRcPtr& config, const Key& key
                             const std::string& name) {
     SpaceSignal space = signalOf(config, name);
     buildViews(config, name, space);
-    buildToXyz(config, name, space);
+    buildToXyz(space);
     return withMastering(space, viewOf(key, space));
 }
 
@@ -154,7 +157,7 @@ ConfigMeasurements::ConfigMeasurements(const OCIO::ConstConfigRcPtr& config) : c
     forEachIndex(spaceCount + static_cast<int32_t>(keys.size()), [&](int32_t index) {
         const auto i = static_cast<size_t>(index);
         if (i < spaces.size())
-            buildToXyz(uncached, spaces[i], signals[i]);
+            buildToXyz(signals[i]);
         else if (const size_t view = i - spaces.size(); spaceAt[view] < spaces.size())
             views[view] = viewOf(keys[view], signals[spaceAt[view]]);
     });

@@ -1,5 +1,6 @@
 // A view joined from its half up to the display reference and its space's encoding must be the
-// display/view's own processor, bit for bit, on every view of every built-in configuration.
+// display/view's own processor, bit for bit, on every view of every built-in configuration; so
+// must the inverted encoding to CIE XYZ be the library's processor between the two spaces.
 #include "color/DisplaySpaceViews.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,14 @@ std::vector<float> through(const OCIO::ConstCPUProcessorRcPtr& processor) {
     return rgb;
 }
 
+// memcmp: NaNs of the same bits are the same output.
+bool sameOutputs(const OCIO::ConstCPUProcessorRcPtr& a, const OCIO::ConstCPUProcessorRcPtr& b) {
+    const std::vector<float> fromA = through(a), fromB = through(b);
+    return std::memcmp(fromA.data(), fromB.data(), fromA.size() * sizeof(float)) == 0;
+}
+
 TEST(DisplaySpaceViews, EveryViewIsTheDisplayViewsOwnProcessor) {
+    constexpr const char* xyz = "cie_xyz_d65_interchange";
     const OCIO::BuiltinConfigRegistry& registry = OCIO::BuiltinConfigRegistry::Get();
     int compared = 0;
     for (size_t c = 0; c < registry.getNumBuiltinConfigs(); ++c) {
@@ -56,14 +64,16 @@ TEST(DisplaySpaceViews, EveryViewIsTheDisplayViewsOwnProcessor) {
                     colorSpace->getReferenceSpaceType() != OCIO::REFERENCE_SPACE_DISPLAY)
                     continue;
                 SCOPED_TRACE(uri + ": " + display + " / " + view);
-                const std::vector<float> joined =
-                    through(DisplaySpaceViews(config, space).view(display, view)->cpu());
-                const std::vector<float> whole =
-                    through(sceneLinearView(config, display, view)->getDefaultCPUProcessor());
-                ASSERT_EQ(joined.size(), whole.size());
-                // memcmp: NaNs of the same bits are the same output.
-                EXPECT_EQ(std::memcmp(joined.data(), whole.data(), joined.size() * sizeof(float)),
-                          0);
+                const DisplaySpaceViews views(config, space);
+                EXPECT_TRUE(
+                    sameOutputs(views.view(display, view)->cpu(),
+                                sceneLinearView(config, display, view)->getDefaultCPUProcessor()));
+                if (config->hasRole(xyz)) {
+                    EXPECT_TRUE(sameOutputs(
+                        views.to(xyz),
+                        config->getProcessor(space.c_str(), xyz)->getDefaultCPUProcessor()))
+                        << "to CIE XYZ";
+                }
                 ++compared;
             }
         }
