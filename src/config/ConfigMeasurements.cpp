@@ -152,7 +152,7 @@ ConfigMeasurements::ConfigMeasurements(const OCIO::ConstConfigRcPtr& config) : c
         if (spaceOfView[i])
             spaceAt[i] = static_cast<size_t>(
                 std::find(spaces.begin(), spaces.end(), *spaceOfView[i]) - spaces.begin());
-    // The processors to XYZ, the longest builds, first; the views' processors beside them.
+    // The processors to XYZ (each inverts a table) first; the views' processors beside them.
     std::vector<ConstViewProcessorPtr> views(keys.size());
     forEachIndex(spaceCount + static_cast<int32_t>(keys.size()), [&](int32_t index) {
         const auto i = static_cast<size_t>(index);
