@@ -2,6 +2,7 @@
 // mastered on a 1000 cd/m² P3 display, whatever the stream could carry.
 #include "color/MasteringDisplay.h"
 
+#include "color/DisplaySpaceViews.h"
 #include "color/VideoSignal.h"
 #include "color/ViewProcessor.h"
 
@@ -102,6 +103,23 @@ std::string fixed(double value) {
 
 } // namespace
 
+bool measuresMastering(const OCIO::ConstConfigRcPtr& config,
+                       const std::optional<VideoSignal>& tenBitSignal) {
+    return tenBitSignal &&
+           (tenBitSignal->transfer == "smpte2084" || tenBitSignal->transfer == "arib-std-b67") &&
+           config->hasRole(xyzRole) && config->hasRole(OCIO::ROLE_SCENE_LINEAR) &&
+           primaries(tenBitSignal->primaries);
+}
+
+OCIO::ConstCPUProcessorRcPtr codesToXyz(const OCIO::ConstConfigRcPtr& config,
+                                        const std::string& space) {
+    return config->getProcessor(space.c_str(), xyzRole)->getDefaultCPUProcessor();
+}
+
+OCIO::ConstCPUProcessorRcPtr codesToXyz(const DisplaySpaceViews& views) {
+    return views.to(xyzRole);
+}
+
 std::optional<MasteringDisplay> masteringDisplay(const OCIO::ConstConfigRcPtr& config,
                                                  const char* display, const char* view) {
     return masteringDisplay(config, display, view,
@@ -111,31 +129,29 @@ std::optional<MasteringDisplay> masteringDisplay(const OCIO::ConstConfigRcPtr& c
 std::optional<MasteringDisplay> masteringDisplay(const OCIO::ConstConfigRcPtr& config,
                                                  const char* display, const char* view,
                                                  const std::optional<VideoSignal>& signal) {
-    if (!signal || (signal->transfer != "smpte2084" && signal->transfer != "arib-std-b67"))
+    if (!measuresMastering(config, signal))
         return std::nullopt;
-    if (!config->hasRole(xyzRole) || !config->hasRole(OCIO::ROLE_SCENE_LINEAR) ||
-        !primaries(signal->primaries))
-        return std::nullopt;
-    const std::string space = config->getResolvedDisplayViewColorSpaceName(display, view);
     const OCIO::ConstCPUProcessorRcPtr toXyz =
-        config->getProcessor(space.c_str(), xyzRole)->getDefaultCPUProcessor();
-    const OCIO::DisplayViewTransformRcPtr transform = OCIO::DisplayViewTransform::Create();
-    transform->setSrc(OCIO::ROLE_SCENE_LINEAR);
-    transform->setDisplay(display);
-    transform->setView(view);
+        codesToXyz(config, config->getResolvedDisplayViewColorSpaceName(display, view));
     const ConstViewProcessorPtr through =
-        guardedView(config->getProcessor(transform)->getDefaultCPUProcessor());
+        guardedView(sceneLinearView(config, display, view)->getDefaultCPUProcessor());
+    return measureMastering(*signal, *through, *toXyz);
+}
+
+std::optional<MasteringDisplay> measureMastering(const VideoSignal& signal,
+                                                 const ViewProcessor& through,
+                                                 const OCIO::CPUProcessor& toXyz) {
     // The codes the stream holds.
     const auto coded = [&](Rgb rgb) {
-        through->apply(rgb.data(), 1);
+        through.apply(rgb.data(), 1);
         for (float& channel : rgb)
             channel = std::isfinite(channel) ? std::fmin(std::fmax(channel, 0.0f), 1.0f) : 0.0f;
         return rgb;
     };
     // The luminance of a grey's codes in cd/m², by the standard's own curve and the container's
     // primaries.
-    const std::array<double, 3> weights = luminanceWeights(*primaries(signal->primaries));
-    const bool pq = signal->transfer == "smpte2084";
+    const std::array<double, 3> weights = luminanceWeights(*primaries(signal.primaries));
+    const bool pq = signal.transfer == "smpte2084";
     const auto greyNits = [&](float level) {
         const Rgb code = coded({level, level, level});
         std::array<double, 3> light{};
@@ -165,7 +181,7 @@ std::optional<MasteringDisplay> masteringDisplay(const OCIO::ConstConfigRcPtr& c
     std::vector<Xy> outputs;
     for (const Rgb& input : saturatedInputs()) {
         Rgb xyz = coded(input);
-        toXyz->applyRGB(xyz.data());
+        toXyz.applyRGB(xyz.data());
         outputs.push_back(chromaticity(xyz));
     }
     const StandardPrimaries* container = nullptr;

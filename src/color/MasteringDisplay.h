@@ -2,8 +2,10 @@
 // limits its picture to, its white, and the least and most light it produces.
 #pragma once
 
+#include "color/DisplaySpaceViews.h"
 #include "color/Standards.h"
 #include "color/VideoSignal.h"
+#include "color/ViewProcessor.h"
 
 #include <OpenColorIO/OpenColorIO.h>
 
@@ -30,6 +32,21 @@ std::optional<MasteringDisplay> masteringDisplay(const OCIO_NAMESPACE::ConstConf
 std::optional<MasteringDisplay> masteringDisplay(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
                                                  const char* display, const char* view,
                                                  const std::optional<VideoSignal>& tenBitSignal);
+
+// The parts of that measurement, for a caller that measures many views: whether a view whose
+// 10-bit stream carries this signal has a mastering display to measure (PQ or HLG of standard
+// primaries, in a configuration with both roles); the processor from its display colour space's
+// codes to CIE XYZ, which every view of that space can share; and the measurement through the
+// view's guarded processor from scene_linear (DisplaySpaceViews) and that one.
+bool measuresMastering(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
+                       const std::optional<VideoSignal>& tenBitSignal);
+OCIO_NAMESPACE::ConstCPUProcessorRcPtr codesToXyz(const OCIO_NAMESPACE::ConstConfigRcPtr& config,
+                                                  const std::string& displaySpace);
+// The same from the views of the space already made (DisplaySpaceViews::to).
+OCIO_NAMESPACE::ConstCPUProcessorRcPtr codesToXyz(const DisplaySpaceViews& views);
+std::optional<MasteringDisplay> measureMastering(const VideoSignal& tenBitSignal,
+                                                 const ViewProcessor& view,
+                                                 const OCIO_NAMESPACE::CPUProcessor& toXyz);
 
 // x265's master-display value: chromaticities in 0.00002 and light in 0.0001 cd/m².
 std::string x265MasterDisplay(const MasteringDisplay& mastering);

@@ -60,13 +60,16 @@ std::string viewSource(const Config& config) {
                                             0);
 }
 
-void addViews(const Config& config, const Context& context, std::vector<Item>& items) {
+void addViews(const Config& config, const Context& context, const DisplayViews& built,
+              std::vector<Item>& items) {
     const std::string source = viewSource(config);
     for (int d = 0; d < config->getNumDisplaysAll(); ++d) {
         const std::string display = config->getDisplayAll(d);
         for (const OCIO::ViewType type : {OCIO::VIEW_DISPLAY_DEFINED, OCIO::VIEW_SHARED}) {
             for (int v = 0; v < config->getNumViews(type, display.c_str()); ++v) {
                 const std::string view = config->getView(type, display.c_str(), v);
+                if (built.contains({display, view}))
+                    continue;
                 items.push_back({{Kind::view, view, display, ""}, [=, &config] {
                                      const OCIO::DisplayViewTransformRcPtr transform =
                                          OCIO::DisplayViewTransform::Create();
@@ -162,14 +165,15 @@ const char* kindName(ConfigProblem::Kind kind) {
     return "";
 }
 
-std::vector<ConfigProblem> checkConfig(const Config& config, const Context& context) {
+std::vector<ConfigProblem> checkConfig(const Config& config, const Context& context,
+                                       const DisplayViews& built) {
     // Every item is built once, so the processor cache gains nothing, and its lock, held while
     // a processor is made, would let only one build run at a time.
     config->setProcessorCacheFlags(OCIO::PROCESSOR_CACHE_OFF);
     std::vector<Item> items;
     items.push_back(
         {{Kind::config, config->getName(), "", ""}, [&] { validate(config, context); }});
-    addViews(config, context, items);
+    addViews(config, context, built, items);
     addColorSpaces(config, context, items);
     addLooks(config, context, items);
     addNamedTransforms(config, context, items);

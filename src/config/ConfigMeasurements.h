@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -21,6 +22,7 @@ struct ViewMeasurement {
     bool resolved = false; // false: the library refused the display/view, so it has no stream
     std::optional<VideoSignal> signal; // displayVideoSignal's
     std::optional<MasteringDisplay> mastering;
+    bool builtFromSceneLinear = false; // its processor from scene_linear was built to measure it
 };
 
 class ConfigMeasurements {
@@ -31,9 +33,16 @@ public:
     // The measurement of a display/view; one measured above is not measured again.
     ViewMeasurement of(const char* display, const char* view) const;
 
+    // The display/views whose processors from scene_linear were built, in the configuration's
+    // own context, without a failure.
+    const std::set<std::pair<std::string, std::string>>& builtFromSceneLinear() const {
+        return builtFromSceneLinear_;
+    }
+
 private:
     OCIO_NAMESPACE::ConstConfigRcPtr config_;
     std::map<std::pair<std::string, std::string>, ViewMeasurement> views_;
+    std::set<std::pair<std::string, std::string>> builtFromSceneLinear_;
 };
 
 // The measurements of this configuration object, made on first use and kept for the process.

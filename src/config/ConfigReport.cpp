@@ -332,7 +332,12 @@ void writeProblems(std::ostream& out, const Config& config, bool check, const Co
         out << "null";
         return;
     }
-    const std::vector<ConfigProblem> problems = checkConfig(config, colorContext(config, vars));
+    const OCIO::ConstContextRcPtr context = colorContext(config, vars);
+    // The measurements built some views already, in the configuration's own context.
+    const std::vector<ConfigProblem> problems =
+        context == config->getCurrentContext()
+            ? checkConfig(config, context, configMeasurements(config)->builtFromSceneLinear())
+            : checkConfig(config, context);
     writeList(out, static_cast<int>(problems.size()), [&](int i) {
         const ConfigProblem& problem = problems[static_cast<size_t>(i)];
         out << "{\"kind\":\"" << kindName(problem.kind) << "\",\"name\":" << jsonQuote(problem.name)

@@ -2,7 +2,11 @@
 // measured on its own as convert measures it.
 #include "config/ConfigMeasurements.h"
 
+#include "config/ConfigCheck.h"
+
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace huecast {
 namespace {
@@ -40,6 +44,46 @@ TEST(ConfigMeasurements, EveryViewIsWhatItMeasuresAlone) {
     EXPECT_GT(hdr, 10) << "the HDR views have their mastering displays";
     // A view the library refuses has no stream.
     EXPECT_FALSE(measured->of("sRGB - Display", "No Such View").resolved);
+}
+
+// Two HDR views of one PQ space, one whose view transform names a file that is not there: the
+// measurements build the good one, and --check, which skips what they built, still names the
+// broken one.
+constexpr const char* pqViews = R"yaml(ocio_profile_version: 2.3
+search_path: "."
+roles:
+  default: lin
+  scene_linear: lin
+  cie_xyz_d65_interchange: xyz
+displays:
+  PQ:
+    - !<View> {name: Fine, view_transform: fine_vt, display_colorspace: pq}
+    - !<View> {name: Broken, view_transform: broken_vt, display_colorspace: pq}
+view_transforms:
+  - !<ViewTransform>
+    name: fine_vt
+    from_scene_reference: !<MatrixTransform> {matrix: [10, 0, 0, 0, 0, 10, 0, 0, 0, 0, 10, 0, 0, 0, 0, 1]}
+  - !<ViewTransform> {name: broken_vt, from_scene_reference: !<FileTransform> {src: missing_vt.cube}}
+colorspaces:
+  - !<ColorSpace> {name: lin}
+display_colorspaces:
+  - !<ColorSpace> {name: xyz}
+  - !<ColorSpace>
+    name: pq
+    from_display_reference: !<BuiltinTransform> {style: DISPLAY - CIE-XYZ-D65_to_REC.2100-PQ}
+)yaml";
+
+TEST(ConfigMeasurements, CheckBuildsAgainWhatTheMeasurementsCouldNot) {
+    std::istringstream yaml(pqViews);
+    const OCIO::ConstConfigRcPtr config = OCIO::Config::CreateFromStream(yaml);
+    const std::shared_ptr<const ConfigMeasurements> measured = configMeasurements(config);
+    EXPECT_TRUE(measured->of("PQ", "Fine").mastering);
+    EXPECT_EQ(measured->builtFromSceneLinear(), (DisplayViews{{"PQ", "Fine"}}));
+    const std::vector<ConfigProblem> problems =
+        checkConfig(config, config->getCurrentContext(), measured->builtFromSceneLinear());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].kind, ConfigProblem::Kind::view);
+    EXPECT_EQ(problems[0].name, "Broken");
 }
 
 } // namespace
