@@ -313,17 +313,21 @@ TEST(ProbeBlackbox, UnreadableFileCannotBeOpened) {
                                                  perms::others_exec);
     const std::string path = (dir / "locked.exr").string();
     test::writeImage(path, rgbSpec(2, 2));
+    // The build tree may lie below a directory only root may enter (a checkout in root's home),
+    // so the unprivileged user runs a copy of the binary from here.
+    const std::filesystem::path binary = dir / "huecast";
+    std::filesystem::copy_file(test::huecastBinary(), binary);
     test::ProcessOptions unprivileged;
     unprivileged.unprivileged = true;
-    const std::vector<std::string> args{"probe", path, "--json"};
+    const std::vector<std::string> argv{binary.string(), "probe", path, "--json"};
 
     // Readable by all, the file probes: only its permission bits decide the failure below.
     std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
-    expectReport(runHuecast(args, unprivileged),
+    expectReport(test::runProgram(argv, unprivileged),
                  reportLine(sameWindows(2, 2), singleFile, rgbLayer, 16, noHint));
 
     std::filesystem::permissions(path, perms::none);
-    expectFailure(runHuecast(args, unprivileged), "input_error", "Cannot open the image.", 3);
+    expectFailure(test::runProgram(argv, unprivileged), "input_error", "Cannot open the image.", 3);
 }
 
 // The probe line with its hint members left out.
