@@ -274,7 +274,7 @@ def case_bad_input():
     write_exr(os.path.join(WORK, "b.1.exr"), np.ones((4, 6, 3), np.float32))
     write_exr(os.path.join(WORK, "b.2.exr"), np.ones((5, 6, 3), np.float32))
     sizes = run(["compare", os.path.join(WORK, "a.%d.exr"), os.path.join(WORK, "b.%d.exr"),
-                 "--json", "--src", SOURCE], 2)
+                 "--json", "--src", SOURCE], 3)
     check([line["frame"] for line in lines(sizes)] == [1], f"the first frame's line {sizes.stdout}")
     check(json.loads(sizes.stderr)["message"] == "Select inputs of the same size.", sizes.stderr)
 
