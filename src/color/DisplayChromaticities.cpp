@@ -23,10 +23,8 @@ std::optional<Chromaticities> displayChromaticities(const OCIO::ConstConfigRcPtr
             return measured->primaries->xy;
         return std::nullopt;
     }
-    const std::string_view primaries = interopPrimaries(space->getInteropID());
-    for (const StandardPrimaries& standard : standardPrimaries())
-        if (standard.interopWord == primaries)
-            return standard.xy;
+    if (const StandardPrimaries* standard = findPrimaries(interopPrimaries(space->getInteropID())))
+        return standard->xy;
     return std::nullopt;
 }
 

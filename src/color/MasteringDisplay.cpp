@@ -73,13 +73,6 @@ const StandardPrimaries* primaries(std::string_view name) {
     return nullptr;
 }
 
-const StandardPrimaries* standard(std::string_view interopWord) {
-    for (const StandardPrimaries& primaries : standardPrimaries())
-        if (primaries.interopWord == interopWord)
-            return &primaries;
-    return nullptr;
-}
-
 // Saturated source colours at many levels: primaries and secondaries of the scene space, whose
 // outputs reach the edge of whatever gamut the view maps into.
 std::vector<Rgb> saturatedInputs() {
@@ -186,7 +179,7 @@ std::optional<MasteringDisplay> measureMastering(const VideoSignal& signal,
     }
     const StandardPrimaries* container = nullptr;
     for (const char* word : {"rec709", "p3d65", "rec2020"}) {
-        const StandardPrimaries* candidate = standard(word);
+        const StandardPrimaries* candidate = findPrimaries(word);
         bool all = true;
         for (const Xy& p : outputs)
             all = all && holds(candidate->xy, p);

@@ -41,6 +41,25 @@ constexpr StandardTransfer transfers[]{
 std::span<const StandardPrimaries> standardPrimaries() { return primaries; }
 std::span<const StandardTransfer> standardTransfers() { return transfers; }
 
+namespace {
+
+template <class Standard>
+const Standard* find(std::span<const Standard> standards, std::string_view interopWord) {
+    for (const Standard& standard : standards)
+        if (standard.interopWord == interopWord)
+            return &standard;
+    return nullptr;
+}
+
+} // namespace
+
+const StandardPrimaries* findPrimaries(std::string_view interopWord) {
+    return find(standardPrimaries(), interopWord);
+}
+const StandardTransfer* findTransfer(std::string_view interopWord) {
+    return find(standardTransfers(), interopWord);
+}
+
 double pqNits(double code) {
     constexpr double m1 = 2610.0 / 16384, m2 = 2523.0 / 4096 * 128;
     constexpr double c1 = 3424.0 / 4096, c2 = 2413.0 / 4096 * 32, c3 = 2392.0 / 4096 * 32;

@@ -26,6 +26,9 @@ struct StandardTransfer {
 
 std::span<const StandardPrimaries> standardPrimaries();
 std::span<const StandardTransfer> standardTransfers();
+// The standard of this interop word ("rec709", "pq"), or null.
+const StandardPrimaries* findPrimaries(std::string_view interopWord);
+const StandardTransfer* findTransfer(std::string_view interopWord);
 
 // SMPTE ST 2084's light in cd/m² of a code value, and BT.2100 HLG's on a 1000 cd/m² display of
 // one channel given the scene luminance of its pixel (the OOTF's gamma 1.2 applies to it).

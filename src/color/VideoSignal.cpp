@@ -12,12 +12,9 @@ namespace huecast {
 
 namespace {
 
-template <class Standard>
-std::string_view nameOf(std::span<const Standard> standards, std::string_view interopWord) {
-    for (const Standard& standard : standards)
-        if (standard.interopWord == interopWord)
-            return standard.name;
-    return {};
+// The standard's own name, or empty for a word no standard has.
+template <class Standard> std::string_view nameOf(const Standard* standard) {
+    return standard ? standard->name : std::string_view();
 }
 
 } // namespace
@@ -57,8 +54,8 @@ std::string_view interopPrimaries(std::string_view interopId) {
 VideoSignal videoSignalOfInteropId(std::string_view interopId) {
     const auto [transfer, primaries] = interopParts(interopId);
     VideoSignal signal;
-    signal.primaries = nameOf(standardPrimaries(), primaries);
-    signal.transfer = nameOf(standardTransfers(), transfer);
+    signal.primaries = nameOf(findPrimaries(primaries));
+    signal.transfer = nameOf(findTransfer(transfer));
     signal.matrix = primaries == "rec2020" ? YuvMatrix::bt2020nc : YuvMatrix::bt709;
     signal.range = "tv";
     return signal;

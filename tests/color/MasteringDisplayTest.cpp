@@ -15,13 +15,6 @@ namespace OCIO = OCIO_NAMESPACE;
 namespace huecast {
 namespace {
 
-const StandardPrimaries& primariesOf(std::string_view interopWord) {
-    for (const StandardPrimaries& standard : standardPrimaries())
-        if (standard.interopWord == interopWord)
-            return standard;
-    throw std::runtime_error("no primaries " + std::string(interopWord));
-}
-
 TEST(MasteringDisplay, HdrViewsMeasureAsTheirNamesSay) {
     const OCIO::ConstConfigRcPtr& config = test::studioConfig();
     const struct {
@@ -47,7 +40,9 @@ TEST(MasteringDisplay, HdrViewsMeasureAsTheirNamesSay) {
         EXPECT_NEAR(mastering->maxNits, c.peak, c.peak * 0.01);
         EXPECT_GE(mastering->minNits, 0.0);
         EXPECT_LT(mastering->minNits, 0.01);
-        EXPECT_EQ(mastering->xy, primariesOf(c.gamut).xy);
+        const StandardPrimaries* gamut = findPrimaries(c.gamut);
+        ASSERT_TRUE(gamut);
+        EXPECT_EQ(mastering->xy, gamut->xy);
     }
     EXPECT_FALSE(
         masteringDisplay(config, "Rec.1886 Rec.709 - Display", "ACES 2.0 - SDR 100 nits (Rec.709)"))
@@ -59,7 +54,9 @@ TEST(MasteringDisplay, HdrViewsMeasureAsTheirNamesSay) {
 // cd/m² black, in its units of 0.00002 and 0.0001 cd/m², green first.
 TEST(MasteringDisplay, EncoderValuesInTheirUnitsAndOrder) {
     MasteringDisplay p3;
-    p3.xy = primariesOf("p3d65").xy;
+    const StandardPrimaries* p3d65 = findPrimaries("p3d65");
+    ASSERT_TRUE(p3d65);
+    p3.xy = p3d65->xy;
     p3.maxNits = 1000;
     p3.minNits = 0.0001;
     EXPECT_EQ(x265MasterDisplay(p3),

@@ -11,20 +11,6 @@
 namespace huecast {
 namespace {
 
-const StandardPrimaries& primariesOf(std::string_view interopWord) {
-    for (const StandardPrimaries& standard : standardPrimaries())
-        if (standard.interopWord == interopWord)
-            return standard;
-    throw std::runtime_error("no primaries " + std::string(interopWord));
-}
-
-const StandardTransfer& transferOf(std::string_view interopWord) {
-    for (const StandardTransfer& standard : standardTransfers())
-        if (standard.interopWord == interopWord)
-            return standard;
-    throw std::runtime_error("no transfer " + std::string(interopWord));
-}
-
 // Y of each primary at unit white, by Cramer's rule on the primaries' XYZ columns (x/y, 1, z/y).
 std::array<double, 3> luminanceCoefficients(const Chromaticities& xy) {
     std::array<std::array<double, 3>, 4> column{};
@@ -53,7 +39,9 @@ TEST(Standards, PrimariesImplyThePublishedLuminanceCoefficients) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
-        const std::array<double, 3> found = luminanceCoefficients(primariesOf(c.word).xy);
+        const StandardPrimaries* primaries = findPrimaries(c.word);
+        ASSERT_TRUE(primaries);
+        const std::array<double, 3> found = luminanceCoefficients(primaries->xy);
         for (size_t i = 0; i < 3; ++i)
             EXPECT_NEAR(found[i], c.kr[i], c.tolerance) << "channel " << i;
     }
@@ -75,12 +63,15 @@ TEST(Standards, CurvesPassThroughThePublishedPoints) {
     // The curve is continuous at its knee.
     EXPECT_NEAR(hlgSceneLight(0.5 + 1e-9), hlgSceneLight(0.5), 1e-8);
 
-    const StandardTransfer& srgb = transferOf("srgb");
-    EXPECT_NEAR(srgb.light(0.04045), 0.0031308, 1e-7);
-    EXPECT_NEAR(srgb.light(0.5), 0.214041, 1e-6);
-    EXPECT_NEAR(transferOf("pq").light(0.751827), 0.1, 1e-5);
+    const StandardTransfer* srgb = findTransfer("srgb");
+    const StandardTransfer* pq = findTransfer("pq");
+    const StandardTransfer* hlg = findTransfer("hlg");
+    ASSERT_TRUE(srgb && pq && hlg);
+    EXPECT_NEAR(srgb->light(0.04045), 0.0031308, 1e-7);
+    EXPECT_NEAR(srgb->light(0.5), 0.214041, 1e-6);
+    EXPECT_NEAR(pq->light(0.751827), 0.1, 1e-5);
     // HLG grey: the OOTF's gamma 1.2 on the scene light of the top code is the display's peak.
-    EXPECT_NEAR(transferOf("hlg").light(1.0), 1.0, 1e-6);
+    EXPECT_NEAR(hlg->light(1.0), 1.0, 1e-6);
 }
 
 // Every transfer is a display curve from black to peak that only rises: measuring a display
