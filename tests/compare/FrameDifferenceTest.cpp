@@ -2,6 +2,8 @@
 // small enough to know the answer by hand.
 #include "compare/FrameDifference.h"
 
+#include "Fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <OpenImageIO/imagebuf.h>
@@ -13,29 +15,23 @@
 namespace huecast {
 namespace {
 
-OIIO::ImageBuf frameOf(const std::vector<float>& rgb) {
-    OIIO::ImageBuf frame(
-        OIIO::ImageSpec(static_cast<int>(rgb.size() / 3), 1, 3, OIIO::TypeDesc::FLOAT));
-    frame.set_pixels(frame.roi(), OIIO::TypeDesc::FLOAT, rgb.data());
-    return frame;
-}
+using test::rgbRow;
 
 bool holds(const std::string& members, const std::string& part) {
     return members.find(part) != std::string::npos;
 }
 
 TEST(FrameDifference, IdenticalFramesHaveNoPsnrAndNothingOver) {
-    const OIIO::ImageBuf frame = frameOf({0.1f, 0.2f, 0.3f, 0.5f, 0.5f, 0.5f, 1, 0, 0, 0, 0, 1});
+    const OIIO::ImageBuf frame = rgbRow({0.1f, 0.2f, 0.3f, 0.5f, 0.5f, 0.5f, 1, 0, 0, 0, 0, 1});
     const FrameDifference same = measureDifference(frame, frame, true, 0.0);
     EXPECT_TRUE(holds(same.members, R"("maxAbs":0,"psnr":null,"over":0)")) << same.members;
     EXPECT_EQ(same.flipMean, 0.0f);
 }
 
 TEST(FrameDifference, CountsThePixelsOverTheThreshold) {
-    const OIIO::ImageBuf reference =
-        frameOf({0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f});
+    const OIIO::ImageBuf reference = rgbRow({0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f});
     // One pixel off by 0.25 in one channel, one by 0.05, one the same.
-    const OIIO::ImageBuf test = frameOf({0.75f, 0.5f, 0.5f, 0.5f, 0.55f, 0.5f, 0.5f, 0.5f, 0.5f});
+    const OIIO::ImageBuf test = rgbRow({0.75f, 0.5f, 0.5f, 0.5f, 0.55f, 0.5f, 0.5f, 0.5f, 0.5f});
     const FrameDifference apart = measureDifference(reference, test, true, 0.1);
     EXPECT_TRUE(holds(apart.members, R"("maxAbs":0.25,)")) << apart.members;
     EXPECT_TRUE(holds(apart.members, R"("over":1)")) << apart.members;
@@ -45,8 +41,8 @@ TEST(FrameDifference, CountsThePixelsOverTheThreshold) {
 
 TEST(FrameDifference, NonFiniteSamplesLeaveTheLargestDifferenceNull) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const OIIO::ImageBuf reference = frameOf({0.5f, 0.5f, 0.5f, 0.2f, 0.2f, 0.2f});
-    const OIIO::ImageBuf test = frameOf({nan, 0.5f, 0.5f, 0.2f, 0.2f, 0.2f});
+    const OIIO::ImageBuf reference = rgbRow({0.5f, 0.5f, 0.5f, 0.2f, 0.2f, 0.2f});
+    const OIIO::ImageBuf test = rgbRow({nan, 0.5f, 0.5f, 0.2f, 0.2f, 0.2f});
     const FrameDifference difference = measureDifference(reference, test, true, 0.0);
     EXPECT_TRUE(holds(difference.members, R"("maxAbs":null,)")) << difference.members;
 }

@@ -2,6 +2,8 @@
 // signed zeros, which are black and constant alike.
 #include "inspect/FrameStats.h"
 
+#include "Fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <OpenImageIO/imagebuf.h>
@@ -14,17 +16,12 @@
 namespace huecast {
 namespace {
 
-OIIO::ImageBuf frameOf(const std::vector<float>& rgb) {
-    OIIO::ImageBuf frame(
-        OIIO::ImageSpec(static_cast<int>(rgb.size() / 3), 1, 3, OIIO::TypeDesc::FLOAT));
-    frame.set_pixels(frame.roi(), OIIO::TypeDesc::FLOAT, rgb.data());
-    return frame;
-}
+using test::rgbRow;
 
 TEST(FrameStats, ChannelWithoutFiniteValuesHasNullStatistics) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const FrameStats stats = measureStats(frameOf({nan, 1, -2, inf, 1, 0.5f}));
+    const FrameStats stats = measureStats(rgbRow({nan, 1, -2, inf, 1, 0.5f}));
     EXPECT_NE(stats.members.find(R"("R":{"min":null,"max":null,"mean":null,"stddev":null,)"
                                  R"("nan":1,"inf":1,"negative":0})"),
               std::string::npos)
@@ -36,7 +33,7 @@ TEST(FrameStats, ChannelWithoutFiniteValuesHasNullStatistics) {
 }
 
 TEST(FrameStats, SignedZerosAreBlackAndConstant) {
-    const FrameStats stats = measureStats(frameOf({0.0f, -0.0f, 0.0f, -0.0f, 0.0f, 0.0f}));
+    const FrameStats stats = measureStats(rgbRow({0.0f, -0.0f, 0.0f, -0.0f, 0.0f, 0.0f}));
     EXPECT_TRUE(stats.findings.black);
     EXPECT_TRUE(stats.findings.constant);
     EXPECT_FALSE(stats.findings.negative) << "-0 is not below 0";
@@ -44,7 +41,7 @@ TEST(FrameStats, SignedZerosAreBlackAndConstant) {
 }
 
 TEST(FrameStats, ConstantGreyIsNotBlack) {
-    const FrameStats stats = measureStats(frameOf({0.18f, 0.18f, 0.18f, 0.18f, 0.18f, 0.18f}));
+    const FrameStats stats = measureStats(rgbRow({0.18f, 0.18f, 0.18f, 0.18f, 0.18f, 0.18f}));
     EXPECT_TRUE(stats.findings.constant);
     EXPECT_FALSE(stats.findings.black);
 }

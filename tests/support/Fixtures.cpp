@@ -14,6 +14,13 @@ float patternValue(int x, int y, int c) {
            static_cast<float>(y) * 0.001f;
 }
 
+OIIO::ImageBuf rgbRow(const std::vector<float>& rgb) {
+    OIIO::ImageBuf row(
+        OIIO::ImageSpec(static_cast<int>(rgb.size() / 3), 1, 3, OIIO::TypeDesc::FLOAT));
+    row.set_pixels(row.roi(), OIIO::TypeDesc::FLOAT, rgb.data());
+    return row;
+}
+
 OIIO::ImageSpec rgbSpec(int width, int height, OIIO::TypeDesc type,
                         const std::vector<std::string>& channels) {
     OIIO::ImageSpec spec(width, height, static_cast<int>(channels.size()), type);

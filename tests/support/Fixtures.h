@@ -1,6 +1,7 @@
 // Small image fixtures written in code, and the fixture files kept in tests/support/fixtures.
 #pragma once
 
+#include <OpenImageIO/imagebuf.h>
 #include <OpenImageIO/imageio.h>
 
 #include <functional>
@@ -21,6 +22,9 @@ void writeImage(const std::string& path, const OIIO::ImageSpec& header,
                 const PixelFunction& value = patternValue);
 void writeImages(const std::string& path, const std::vector<OIIO::ImageSpec>& specs,
                  const PixelFunction& value = patternValue);
+
+// One row of float RGB pixels, packed RGB triples, as an image buffer.
+OIIO::ImageBuf rgbRow(const std::vector<float>& rgb);
 
 OIIO::ImageSpec rgbSpec(int width, int height, OIIO::TypeDesc type = OIIO::TypeDesc::HALF,
                         const std::vector<std::string>& channels = {"R", "G", "B"});
