@@ -6,13 +6,8 @@
 # root, which must exist)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-source scripts/lib/root.sh
-ROOT=$HUECAST_ROOT
 old=$(git rev-parse --verify "${1:-HEAD~1}^{commit}")
 source bench/lib/old-build.sh
-build_old "$old" "$ROOT"
-build_in_root -q build huecast -- -DHUECAST_WERROR=ON
-echo "old: $(git log -1 --format='%h %s' "$old")"
-echo "new: work tree at $(git log -1 --format='%h' HEAD)$(git diff --quiet HEAD -- src CMakeLists.txt || echo ' with changes')"
+build_old_and_new "$old"
 exec ./scripts/in-root.sh bash bench/standby-inner.sh build-old/build/huecast build/huecast \
     "${2:-15}"

@@ -14,3 +14,14 @@ build_old() {
     fi
     HUECAST_ROOT=$root build_in_root -q -s "$tree" build-old/build huecast -- -DBUILD_TESTING=OFF
 }
+
+# build_old_and_new COMMIT: build_old in the library root, the work tree into build, and a line
+# naming each build.
+build_old_and_new() {
+    local old=$1
+    source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/root.sh"
+    build_old "$old" "$HUECAST_ROOT"
+    build_in_root -q build huecast -- -DHUECAST_WERROR=ON
+    echo "old: $(git log -1 --format='%h %s' "$old")"
+    echo "new: work tree at $(git log -1 --format='%h' HEAD)$(git diff --quiet HEAD -- src CMakeLists.txt || echo ' with changes')"
+}
